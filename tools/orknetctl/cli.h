@@ -1,0 +1,84 @@
+#ifndef ORKNETCTL_CLI_H
+#define ORKNETCTL_CLI_H
+
+// The command-line tool's frame: subcommand registry, argument access,
+// result reporting. Each family of subcommands lives in a cmd_*.cpp file of
+// its own and registers itself with ORKNETCTL_COMMAND.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace orknetctl {
+
+/** Arguments of one subcommand: positionals and --options, in order. */
+class Args
+{
+public:
+    /** @p valueOptions: the options that take a value ("-u", "--user" ...),
+     *  so that their values are not taken for positionals. */
+    Args(const QStringList &words, const QStringList &valueOptions);
+
+    /** Positional word @p index, or @p fallback. */
+    QString positional(int index, const QString &fallback = QString()) const;
+    int positionalCount() const { return m_positionals.size(); }
+
+    /** True when --name (or -n, the short form) was given. */
+    bool flag(const QString &name, const QString &shortName = QString()) const;
+
+    /** Value of --name VALUE, --name=VALUE or -n VALUE; @p fallback if absent. */
+    QString option(const QString &name, const QString &shortName = QString(),
+                   const QString &fallback = QString()) const;
+
+    /** Options that no call to flag() or option() asked for: typos. */
+    QStringList unknownOptions() const;
+
+private:
+    QStringList m_words;
+    QStringList m_positionals;
+    mutable QStringList m_asked;
+};
+
+/** One subcommand: name, one-line summary, usage text and handler. */
+struct Command
+{
+    QString name;
+    QString summary;
+    QString usage;                 ///< full --help text of the command
+    QStringList valueOptions;      ///< options taking a value, e.g. {"-u", "--user"}
+    std::function<int(const Args &)> run;
+};
+
+/** Registers a command; used by ORKNETCTL_COMMAND at static initialisation. */
+bool registerCommand(Command command);
+const std::vector<Command> &commands();
+
+/** "ORKNET_ERR_NETWORK (0x80008f04)" or "device code 532229". */
+QString describeResult(int32_t result);
+
+/** Prints "orknetctl: <message>" on stderr; returns @p status. */
+int fail(const QString &message, int status = 1);
+
+/** Splits "HOST[:PORT]"; the port defaults to @p defaultPort. False for a bad port. */
+bool splitHostPort(const QString &text, QString *host, uint16_t *port, uint16_t defaultPort);
+
+/** The password from -p/--password, else $ORKNET_PASSWORD, else a prompt
+ *  on the terminal with echo switched off. */
+QString password(const Args &args);
+
+/** Prints @p text on stdout followed by a line end. */
+void out(const QString &text);
+
+} // namespace orknetctl
+
+#define ORKNETCTL_CONCAT2(a, b) a##b
+#define ORKNETCTL_CONCAT(a, b) ORKNETCTL_CONCAT2(a, b)
+/** Registers a subcommand from a cmd_*.cpp file. */
+#define ORKNETCTL_COMMAND(...) \
+    static const bool ORKNETCTL_CONCAT(orknetctl_registered_, __LINE__) = \
+        ::orknetctl::registerCommand(::orknetctl::Command{__VA_ARGS__})
+
+#endif

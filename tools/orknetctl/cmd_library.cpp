@@ -1,0 +1,44 @@
+// orknetctl version, orknetctl encode.
+
+#include "cli.h"
+
+#include <orknet/orknet.h>
+
+#include <QByteArray>
+
+using namespace orknetctl;
+
+namespace {
+
+int runVersion(const Args &)
+{
+    out(QStringLiteral("orknetctl %1 (liborknet, %2 exported functions)").arg(QStringLiteral(ORKNET_VERSION)).arg(52));
+    return 0;
+}
+
+int runEncode(const Args &args)
+{
+    if (args.positionalCount() != 1)
+        return fail(QStringLiteral("encode takes one text (see 'orknetctl encode --help')"), 2);
+    const QByteArray text = args.positional(0).toUtf8();
+    QByteArray output(2 * text.size() + 1, '\0');
+    uint32_t length = 0;
+    const int32_t result = ORKNET_ParmEncode(text.constData(), uint32_t(text.size()), output.data(),
+                                             uint32_t(output.size()), &length);
+    if (result != 0)
+        return fail(QStringLiteral("encoding failed: %1").arg(describeResult(result)));
+    out(QString::fromLatin1(output.left(int(length))));
+    return 0;
+}
+
+} // namespace
+
+ORKNETCTL_COMMAND(QStringLiteral("version"), QStringLiteral("print the tool's and the library's version"),
+                  QStringLiteral("usage: orknetctl version\n\nPrints the version of orknetctl and liborknet."), {},
+                  runVersion);
+
+ORKNETCTL_COMMAND(QStringLiteral("encode"), QStringLiteral("encipher a text as the library does for passwords"),
+                  QStringLiteral("usage: orknetctl encode TEXT\n\n"
+                                 "Prints TEXT enciphered by the password cipher (ORKNET_ParmEncode), the form\n"
+                                 "in which passwords travel inside configuration records."),
+                  {}, runEncode);
