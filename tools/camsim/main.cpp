@@ -1,0 +1,202 @@
+// orknet-camsim: a camera on the ports it is given, until interrupted.
+#include <camsim/simulator.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] =
+    "usage: orknet-camsim [options]\n"
+    "\n"
+    "Behaves as one IP camera: serves the CGI programs under /cgi/ over HTTP/1.1\n"
+    "(login, keep-alive, configuration records, ability queries, device\n"
+    "operations, file upload and download) until interrupted (SIGINT, SIGTERM).\n"
+    "On start it prints one JSON line with the ports it bound, e.g.\n"
+    "  {\"host\":\"127.0.0.1\",\"http_port\":40123,\"pid\":4711}\n"
+    "\n"
+    "Network:\n"
+    "  --host ADDR          address to listen on (default 127.0.0.1)\n"
+    "  --http-port N        HTTP port; 0 binds any free port (default 0)\n"
+    "\n"
+    "Accounts:\n"
+    "  --user NAME          login user name (default admin)\n"
+    "  --password TEXT      its password (default: $ORKNET_CAMSIM_PASSWORD, else\n"
+    "                       \"admin\"); prefer the variable: command lines are\n"
+    "                       visible to other users of the machine\n"
+    "  --account NAME:PASS  one more account (repeatable, at most 8 in all)\n"
+    "\n"
+    "Device:\n"
+    "  --channels N         video channels of the per-channel records (default 2)\n"
+    "  --name TEXT          device name (default IPCamera)\n"
+    "  --mac XX:XX:..       MAC address (default 00:1a:2b:3c:4d:5e)\n"
+    "  --serial TEXT        serial number\n"
+    "  --id TEXT            device id\n"
+    "  --ip ADDR            address the device records report (default 192.168.1.64)\n"
+    "\n"
+    "Behaviour:\n"
+    "  --percent-replies    percent-encode the bodies of login, keep-alive, logout\n"
+    "                       and act= operation replies\n"
+    "  --fault [ROUTE@]SPEC misbehave on ROUTE (e.g. /cgi/network.cgi?get=eth, or a\n"
+    "                       path such as /cgi/media.cgi), or on every request;\n"
+    "                       SPEC is one of: delay=MS, chunks=BYTES/PAUSE_MS,\n"
+    "                       split=PAUSE_MS (headers, pause, body), close, garbage,\n"
+    "                       truncate=BYTES, oversize=BYTES, code=N (repeatable)\n"
+    "  --verbose            one line per request on stderr\n"
+    "  --help               this text\n";
+
+bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
+{
+    const int at = text.lastIndexOf(QLatin1Char('@'));
+    *route = at < 0 ? QString() : text.left(at);
+    const QString spec = at < 0 ? text : text.mid(at + 1);
+    const QString kind = spec.section(QLatin1Char('='), 0, 0);
+    const QString value = spec.section(QLatin1Char('='), 1);
+    bool ok = true;
+    if (kind == QLatin1String("delay"))
+        *fault = camsim::Fault::delay(value.toInt(&ok));
+    else if (kind == QLatin1String("chunks")) {
+        bool ok2 = true;
+        *fault = camsim::Fault::chunks(value.section(QLatin1Char('/'), 0, 0).toInt(&ok),
+                                       value.section(QLatin1Char('/'), 1).toInt(&ok2));
+        ok = ok && ok2 && fault->chunkBytes > 0;
+    } else if (kind == QLatin1String("split"))
+        *fault = camsim::Fault::headersThenBody(value.toInt(&ok));
+    else if (kind == QLatin1String("close") && value.isEmpty())
+        *fault = camsim::Fault::close();
+    else if (kind == QLatin1String("garbage") && value.isEmpty())
+        *fault = camsim::Fault::garbage();
+    else if (kind == QLatin1String("truncate"))
+        *fault = camsim::Fault::truncated(value.toInt(&ok));
+    else if (kind == QLatin1String("oversize"))
+        *fault = camsim::Fault::oversized(value.toInt(&ok));
+    else if (kind == QLatin1String("code"))
+        *fault = camsim::Fault::code(value.toLongLong(&ok));
+    else
+        ok = false;
+    return ok;
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orknet-camsim: %s\n(see orknet-camsim --help)\n", message.toLocal8Bit().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    camsim::Options options;
+    const QByteArray envPassword = qgetenv("ORKNET_CAMSIM_PASSWORD");
+    QString user = QStringLiteral("admin");
+    QString password = envPassword.isEmpty() ? QStringLiteral("admin") : QString::fromLocal8Bit(envPassword);
+    QList<camsim::Account> extra;
+    QList<QPair<QString, camsim::Fault>> faults;
+    bool percent = false;
+
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&](QString *out) {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = true;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == QLatin1String("--verbose") || arg == QLatin1String("-v")) {
+            options.verbose = true;
+        } else if (arg == QLatin1String("--percent-replies")) {
+            percent = true;
+        } else if (!value(&v)) {
+            return fail(arg.startsWith(QLatin1String("--")) ? QStringLiteral("%1 needs a value").arg(arg)
+                                                            : QStringLiteral("unknown argument %1").arg(arg));
+        } else if (arg == QLatin1String("--host")) {
+            options.host = v;
+        } else if (arg == QLatin1String("--http-port")) {
+            const uint port = v.toUInt(&ok);
+            if (!ok || port > 65535)
+                return fail(QStringLiteral("bad port %1").arg(v));
+            options.httpPort = quint16(port);
+        } else if (arg == QLatin1String("--user")) {
+            user = v;
+        } else if (arg == QLatin1String("--password")) {
+            password = v;
+        } else if (arg == QLatin1String("--account")) {
+            const int colon = v.indexOf(QLatin1Char(':'));
+            if (colon <= 0)
+                return fail(QStringLiteral("--account wants NAME:PASSWORD"));
+            extra.append(camsim::Account{v.left(colon), v.mid(colon + 1)});
+        } else if (arg == QLatin1String("--channels")) {
+            options.channels = v.toInt(&ok);
+            if (!ok || options.channels < 1 || options.channels > 16)
+                return fail(QStringLiteral("--channels wants 1 to 16"));
+        } else if (arg == QLatin1String("--name")) {
+            options.deviceName = v;
+        } else if (arg == QLatin1String("--mac")) {
+            options.macAddress = v;
+        } else if (arg == QLatin1String("--serial")) {
+            options.serial = v;
+        } else if (arg == QLatin1String("--id")) {
+            options.deviceId = v;
+        } else if (arg == QLatin1String("--ip")) {
+            options.ipAddress = v;
+        } else if (arg == QLatin1String("--fault")) {
+            QString route;
+            camsim::Fault fault;
+            if (!parseFault(v, &route, &fault))
+                return fail(QStringLiteral("bad fault %1").arg(v));
+            faults.append({route, fault});
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(arg));
+        }
+    }
+    options.accounts = {camsim::Account{user, password}};
+    options.accounts += extra;
+    if (options.accounts.size() > 8)
+        return fail(QStringLiteral("at most 8 accounts"));
+
+    // Signals are taken by sigwait below; block them before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    camsim::Simulator sim(options);
+    for (const auto &f : faults)
+        sim.setFault(f.first, f.second);
+    sim.setPercentEncodedReplies(percent);
+    if (!sim.start()) {
+        std::fprintf(stderr, "orknet-camsim: %s\n", sim.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    QJsonObject ports;
+    ports.insert(QStringLiteral("host"), options.host);
+    ports.insert(QStringLiteral("http_port"), sim.httpPort());
+    ports.insert(QStringLiteral("pid"), qint64(getpid()));
+    const QByteArray line = QJsonDocument(ports).toJson(QJsonDocument::Compact);
+    std::fprintf(stdout, "%s\n", line.constData());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,408 @@
+#include <camsim/simulator.h>
+
+#include "camera.h"
+#include "http_message.h"
+#include "tcp_server.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+namespace camsim {
+
+namespace {
+
+struct FaultState {
+    Fault fault;
+    int seen = 0;
+};
+
+/** Where the padding of an oversized body goes: before the root element. */
+QByteArray padBody(const QByteArray &body, int size)
+{
+    const int missing = size - body.size();
+    if (missing <= 0)
+        return body;
+    int at = 0;
+    if (body.startsWith("<?xml")) {
+        const int end = body.indexOf("?>");
+        at = end < 0 ? 0 : end + 2;
+    }
+    QByteArray comment = "<!--";
+    comment += QByteArray(qMax(0, missing - 7), 'x');
+    comment += "-->";
+    return body.left(at) + comment + body.mid(at);
+}
+
+} // namespace
+
+class Simulator::Private
+{
+public:
+    explicit Private(const Options &o) : options(o), camera(o) {}
+
+    void serve(TcpConnection &connection);
+    /** Handles one parsed request; false when the connection must close. */
+    bool respond(TcpConnection &connection, Request &request, bool keepAlive);
+    bool holdSilently(TcpConnection &connection, quint64 epoch);
+    bool takeFault(const Request &request, Fault *fault);
+    void record(const Request &request);
+    void log(const Request &request) const;
+
+    const Options options;
+    Camera camera;
+    TcpServer server;
+    QString error;
+    quint16 port = 0;
+    std::atomic<bool> running{false};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable recorded;
+    QMap<QString, FaultState> faults;
+    QList<Request> traffic;
+    bool percentReplies = false;
+    bool unplugged = false;
+    Unplug unplugMode = Unplug::Silent;
+    quint64 epoch = 0;  // counts replugs; held connections close when it moves
+};
+
+bool Simulator::Private::takeFault(const Request &request, Fault *fault)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = faults.find(request.route);
+    if (it == faults.end())
+        it = faults.find(request.path);
+    if (it == faults.end())
+        it = faults.find(QString());
+    if (it == faults.end())
+        return false;
+    FaultState &state = it.value();
+    const int n = ++state.seen;
+    if (n < state.fault.fromNth)
+        return false;
+    if (state.fault.times >= 0 && n - state.fault.fromNth >= state.fault.times)
+        return false;
+    *fault = state.fault;
+    return true;
+}
+
+void Simulator::Private::record(const Request &request)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        traffic.append(request);
+    }
+    recorded.notify_all();
+    if (options.verbose)
+        log(request);
+}
+
+void Simulator::Private::log(const Request &request) const
+{
+    const QByteArray line = "camsim: " + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()
+                            + " conn " + QByteArray::number(request.connection) + ' '
+                            + (request.method.isEmpty() ? QByteArray("?") : request.method) + ' '
+                            + (request.target.isEmpty() ? QByteArray("(malformed)") : request.target.left(300))
+                            + " -> " + (request.status ? QByteArray::number(request.status) : QByteArray("no reply"))
+                            + ' ' + QByteArray::number(request.reply.size()) + " bytes\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool Simulator::Private::holdSilently(TcpConnection &connection, quint64 heldEpoch)
+{
+    QByteArray discard;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (epoch != heldEpoch)
+                return false;  // plugged back: the old connection is gone
+        }
+        discard.clear();
+        if (connection.readSome(&discard, 100) < 0)
+            return false;
+    }
+}
+
+bool Simulator::Private::respond(TcpConnection &connection, Request &request, bool keepAlive)
+{
+    bool silent = false;
+    quint64 heldEpoch = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        silent = unplugged;
+        heldEpoch = epoch;
+    }
+    if (silent) {
+        record(request);
+        return holdSilently(connection, heldEpoch);
+    }
+
+    Fault fault;
+    const bool faulty = takeFault(request, &fault);
+    CgiReply reply;
+    if (faulty && fault.fixedCode != -1) {
+        QByteArray extra;
+        if (request.route == QLatin1String(kLoginRoute)) {
+            const QByteArray id = camera.loginOnly(request.data);
+            if (!id.isEmpty())
+                extra = "<authid>" + id + "</authid>";
+        }
+        reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><code>" + QByteArray::number(fault.fixedCode)
+                     + "</code>" + extra + "</root>\n";
+        reply.encodable = request.path == QLatin1String("/cgi/auth.cgi")
+                          || (!request.query.isEmpty() && request.query.first().first == QLatin1String("act"));
+    } else if (!(faulty && fault.closeWithoutReply)) {
+        reply = camera.handle(request);
+    }
+    if (faulty && fault.notXml)
+        reply.body = "this is not XML: <root><code>0</code>";
+    if (faulty && fault.oversizeTo > 0)
+        reply.body = padBody(reply.body, fault.oversizeTo);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (percentReplies && reply.encodable)
+            reply.body = reply.body.toPercentEncoding();
+    }
+
+    if (faulty && fault.closeWithoutReply) {
+        record(request);
+        return false;
+    }
+    const bool truncate = faulty && fault.truncateBodyTo >= 0;
+    const QByteArray bytes = buildReply(reply.status, reply.contentType, reply.body, keepAlive && !truncate);
+    request.status = reply.status;
+    request.reply = bytes;
+    record(request);
+
+    if (faulty && fault.delayMs > 0 && !connection.pause(fault.delayMs))
+        return false;
+    QByteArray toWrite = bytes;
+    if (truncate)
+        toWrite.chop(qMax(0, reply.body.size() - fault.truncateBodyTo));
+    if (faulty && fault.splitAfterHeaders) {
+        const int headerLength = bytes.size() - reply.body.size();
+        if (!connection.writeAll(toWrite.left(headerLength)) || !connection.pause(fault.chunkPauseMs))
+            return false;
+        toWrite = toWrite.mid(headerLength);
+    }
+    if (faulty && fault.chunkBytes > 0) {
+        for (int at = 0; at < toWrite.size(); at += fault.chunkBytes) {
+            if (at > 0 && !connection.pause(fault.chunkPauseMs))
+                return false;
+            if (!connection.writeAll(toWrite.mid(at, fault.chunkBytes)))
+                return false;
+        }
+    } else if (!connection.writeAll(toWrite)) {
+        return false;
+    }
+    return keepAlive && !truncate && reply.status < 400;
+}
+
+void Simulator::Private::serve(TcpConnection &connection)
+{
+    QByteArray buffer;
+    int index = 0;
+    for (;;) {
+        Request request;
+        const ParseResult parsed = parseRequest(buffer, options.maxHeaderBytes, options.maxBodyBytes, &request);
+        if (parsed.state == ParseResult::Complete) {
+            buffer.remove(0, parsed.consumed);
+            request.connection = connection.id();
+            request.indexOnConnection = ++index;
+            if (!respond(connection, request, parsed.keepAlive))
+                return;
+            continue;
+        }
+        if (parsed.state == ParseResult::Malformed) {
+            request.connection = connection.id();
+            request.indexOnConnection = ++index;
+            request.raw = buffer.left(options.maxHeaderBytes);
+            bool silent;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                silent = unplugged;
+            }
+            if (!silent) {
+                request.status = parsed.errorStatus;
+                request.reply = buildReply(parsed.errorStatus, "text/plain", reasonPhrase(parsed.errorStatus) + '\n', false);
+            }
+            record(request);
+            if (!silent)
+                connection.writeAll(request.reply);
+            return;
+        }
+        const int n = connection.readSome(&buffer, options.idleTimeoutMs);
+        if (n <= 0) {
+            if (!buffer.isEmpty()) {
+                // the peer went away in the middle of a request: keep what came
+                request.connection = connection.id();
+                request.indexOnConnection = ++index;
+                request.raw = buffer;
+                record(request);
+            }
+            return;
+        }
+    }
+}
+
+// ---- Simulator -----------------------------------------------------------
+
+Simulator::Simulator(const Options &options)
+    : d(std::make_unique<Private>(options))
+{
+}
+
+Simulator::~Simulator()
+{
+    stop();
+}
+
+bool Simulator::start()
+{
+    if (d->running)
+        return true;
+    QString error;
+    if (!d->server.start(d->options.host, d->options.httpPort, d->options.maxConnections,
+                         [this](TcpConnection &c) { d->serve(c); }, &error)) {
+        d->error = error;
+        return false;
+    }
+    d->port = d->server.port();
+    d->running = true;
+    return true;
+}
+
+void Simulator::stop()
+{
+    if (!d->running)
+        return;
+    d->server.stop();
+    d->running = false;
+}
+
+bool Simulator::isRunning() const { return d->running; }
+QString Simulator::errorString() const { return d->error; }
+const Options &Simulator::options() const { return d->options; }
+quint16 Simulator::httpPort() const { return d->port; }
+
+void Simulator::setAccounts(const QList<Account> &accounts) { d->camera.setAccounts(accounts); }
+QList<Account> Simulator::accounts() const { return d->camera.accounts(); }
+QStringList Simulator::sessions() const { return d->camera.sessions(); }
+void Simulator::dropSessions() { d->camera.dropSessions(); }
+
+void Simulator::setFault(const QString &route, const Fault &fault)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.insert(route, FaultState{fault, 0});
+}
+
+void Simulator::clearFault(const QString &route)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.remove(route);
+}
+
+void Simulator::clearFaults()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults.clear();
+}
+
+void Simulator::unplug(Unplug mode)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->unplugged)
+            return;
+        d->unplugged = true;
+        d->unplugMode = mode;
+    }
+    if (mode == Unplug::Refuse && d->running) {
+        d->server.closeListener();
+        d->server.dropConnections();
+    }
+}
+
+bool Simulator::replug()
+{
+    Unplug mode;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->unplugged)
+            return true;
+        d->unplugged = false;
+        mode = d->unplugMode;
+        ++d->epoch;
+    }
+    if (mode == Unplug::Refuse && d->running) {
+        QString error;
+        if (!d->server.start(d->options.host, d->port, d->options.maxConnections,
+                             [this](TcpConnection &c) { d->serve(c); }, &error)) {
+            d->error = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Simulator::setPercentEncodedReplies(bool on)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->percentReplies = on;
+}
+
+QList<Request> Simulator::traffic() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->traffic;
+}
+
+QList<Request> Simulator::traffic(const QString &route) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    QList<Request> list;
+    for (const Request &r : d->traffic) {
+        if (r.route == route)
+            list.append(r);
+    }
+    return list;
+}
+
+void Simulator::clearTraffic()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->traffic.clear();
+}
+
+bool Simulator::waitForRequests(int count, int timeoutMs, const QString &route) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    auto enough = [&] {
+        if (route.isEmpty())
+            return d->traffic.size() >= count;
+        int n = 0;
+        for (const Request &r : d->traffic)
+            n += r.route == route;
+        return n >= count;
+    };
+    return d->recorded.wait_for(lock, std::chrono::milliseconds(timeoutMs), enough);
+}
+
+QStringList Simulator::recordNames() const { return d->camera.recordNames(); }
+QByteArray Simulator::record(const QString &name) const { return d->camera.record(name); }
+bool Simulator::setRecord(const QString &name, const QByteArray &xml) { return d->camera.setRecord(name, xml); }
+void Simulator::resetStore()
+{
+    d->camera.resetStore();
+    d->camera.setAccounts(d->options.accounts);
+}
+void Simulator::setFile(const QString &name, const QByteArray &content) { d->camera.setFile(name, content); }
+QByteArray Simulator::file(const QString &name) const { return d->camera.file(name); }
+QList<UploadedFile> Simulator::uploads() const { return d->camera.uploads(); }
+
+} // namespace camsim

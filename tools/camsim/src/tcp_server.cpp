@@ -1,0 +1,227 @@
+#include "tcp_server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace camsim {
+
+namespace {
+constexpr int kPollStepMs = 50;
+}
+
+TcpConnection::TcpConnection(int fd, quint64 id, const std::atomic<bool> *stopping)
+    : m_fd(fd), m_id(id), m_stopping(stopping)
+{
+}
+
+TcpConnection::~TcpConnection()
+{
+    ::close(m_fd);
+}
+
+int TcpConnection::readSome(QByteArray *buffer, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (stopping())
+            return -1;
+        pollfd p{m_fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kPollStepMs);
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready > 0) {
+            char chunk[16384];
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                buffer->append(chunk, int(n));
+                return int(n);
+            }
+            if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+    }
+}
+
+bool TcpConnection::writeAll(const QByteArray &data)
+{
+    qint64 offset = 0;
+    while (offset < data.size()) {
+        if (stopping())
+            return false;
+        pollfd p{m_fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, kPollStepMs);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready <= 0)
+            continue;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+        const ssize_t n = ::send(m_fd, data.constData() + offset, size_t(data.size() - offset), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return false;
+        }
+        offset += n;
+    }
+    return true;
+}
+
+bool TcpConnection::pause(int ms) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (stopping())
+            return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
+    return !stopping();
+}
+
+void TcpConnection::shutdown()
+{
+    ::shutdown(m_fd, SHUT_RDWR);
+}
+
+TcpServer::TcpServer() = default;
+
+TcpServer::~TcpServer()
+{
+    stop();
+}
+
+bool TcpServer::start(const QString &host, quint16 port, int maxConnections, ServeFunction serve, QString *error)
+{
+    if (m_acceptThread.joinable()) {
+        *error = QStringLiteral("already listening");
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const QByteArray portText = QByteArray::number(port);
+    if (::getaddrinfo(host.toUtf8().constData(), portText.constData(), &hints, &found) != 0 || !found) {
+        *error = QStringLiteral("cannot resolve %1").arg(host);
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    bool ok = fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0
+              && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, 128) == 0;
+    ::freeaddrinfo(found);
+    if (!ok) {
+        *error = QStringLiteral("cannot listen on %1:%2: %3").arg(host).arg(port).arg(QString::fromLocal8Bit(strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    sockaddr_in bound{};
+    socklen_t len = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &len);
+    m_port = ntohs(bound.sin_port);
+    m_listenFd = fd;
+    m_maxConnections = maxConnections > 0 ? maxConnections : 1;
+    m_serve = std::move(serve);
+    m_stopping = false;
+    m_accepting = true;
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void TcpServer::acceptLoop()
+{
+    while (m_accepting && !m_stopping) {
+        pollfd p{m_listenFd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kPollStepMs);
+        reap(false);
+        if (ready <= 0)
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (int(m_slots.size()) >= m_maxConnections) {
+            ::close(fd);
+            continue;
+        }
+        auto slot = std::make_unique<Slot>();
+        slot->connection = std::make_shared<TcpConnection>(fd, m_nextId++, &m_stopping);
+        Slot *raw = slot.get();
+        raw->thread = std::thread([this, raw] {
+            m_serve(*raw->connection);
+            raw->connection->shutdown();
+            raw->done = true;
+        });
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+void TcpServer::reap(bool all)
+{
+    std::list<std::unique_ptr<Slot>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_slots.begin(); it != m_slots.end();) {
+            if (all || (*it)->done) {
+                finished.push_back(std::move(*it));
+                it = m_slots.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto &slot : finished) {
+        if (slot->thread.joinable())
+            slot->thread.join();
+    }
+}
+
+void TcpServer::closeListener()
+{
+    m_accepting = false;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+}
+
+void TcpServer::dropConnections()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto &slot : m_slots)
+        slot->connection->shutdown();
+}
+
+bool TcpServer::isListening() const
+{
+    return m_listenFd >= 0;
+}
+
+void TcpServer::stop()
+{
+    m_stopping = true;
+    closeListener();
+    dropConnections();
+    reap(true);
+    m_stopping = false;
+}
+
+} // namespace camsim
