@@ -1,0 +1,229 @@
+// CUploadObj against the simulator's update port, with the library's long
+// time bounds shortened by the timing hook.
+
+#include "session/upload_obj.h"
+
+#include "api/library_manager.h"
+#include "api/timing.h"
+
+#include "stream_testing.h"
+
+#include <camsim/stream_servers.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace ZARIRI;
+using namespace ZARIRI::UpdateProtocol;
+using streamtest::EventRecorder;
+
+namespace {
+
+using Progress = std::vector<std::pair<uint32_t, uint32_t>>;
+constexpr uint32_t kUserValue = 0x5eed;
+
+bool closedAll(const std::vector<camsim::UpdateSession> &s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](const camsim::UpdateSession &x) { return x.closed; });
+}
+
+class UploadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Timing::setScalePercent(2); // 30 s login wait: 600 ms; 20 s prepare wait: 400 ms
+        CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
+        EventRecorder::clear();
+        ASSERT_TRUE(server.start());
+    }
+
+    void TearDown() override { Timing::setScalePercent(100); }
+
+    /** A fresh session logged in as admin/admin. */
+    std::unique_ptr<CUploadObj> loggedIn()
+    {
+        auto session = std::make_unique<CUploadObj>();
+        EXPECT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_OK);
+        return session;
+    }
+
+    /** Logs the session out and returns the server's record of it. */
+    camsim::UpdateSession finish(std::unique_ptr<CUploadObj> session)
+    {
+        session->logout();
+        EXPECT_TRUE(server.waitFor(closedAll, 5000));
+        return server.sessions().back();
+    }
+
+    QString imagePath(const QByteArray &content) { return streamtest::writeFile(dir.filePath("image.bin"), content); }
+
+    camsim::UpdateServer server;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
+{
+    using Login = camsim::UpdateServerOptions::Login;
+    struct Case {
+        const char *name;
+        Login mode;
+        const char *password;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"accepted", Login::Check, "admin", ORKNET_OK},
+        {"wrong password", Login::Check, "nimda", 0x2001},
+        {"refused", Login::Refuse, "admin", 0x2001},
+        {"no answer", Login::Silent, "admin", ORKNET_ERR_NO_RESULT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        camsim::UpdateServerOptions options;
+        options.login = c.mode;
+        server.setOptions(options);
+        const size_t before = server.sessions().size();
+
+        CUploadObj session;
+        EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        if (c.expected != ORKNET_OK) { // a refused login leaves no connection behind
+            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+        }
+        session.logout();
+        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+
+        const camsim::UpdateSession seen = server.sessions().back();
+        EXPECT_EQ(seen.user, "admin");
+        EXPECT_EQ(seen.password, c.password);
+        QByteArray expected = QByteArray::fromHex("77880000" "50000000" "6500" "0000" "6a8f0080" "0000000000000000");
+        expected += loginBody("admin", c.password);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(seen.loginMessage.data()), int(seen.loginMessage.size())).toHex(),
+                  expected.toHex());
+    }
+}
+
+TEST_F(UploadTest, LoginFailsWithoutConnectionOrWithTextsThatDoNotFit)
+{
+    camsim::UpdateServer closed;
+    ASSERT_TRUE(closed.start());
+    const uint16_t deadPort = closed.port();
+    closed.stop();
+
+    CUploadObj session;
+    EXPECT_EQ(session.login("127.0.0.1", deadPort, "admin", "admin"), ORKNET_ERR_NETWORK);
+    EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", "sixteen-letters!"), ORKNET_ERR_PARAM);
+    EXPECT_EQ(session.login("127.0.0.1", server.port(), nullptr, "admin"), ORKNET_ERR_PARAM);
+    EXPECT_TRUE(server.sessions().empty()); // refused before connecting
+}
+
+TEST_F(UploadTest, UpdateSendsTheImageAndFollowsTheDevice)
+{
+    struct Case {
+        const char *name;
+        bool prepare;
+        int splitBytes;
+    };
+    const Case cases[] = {
+        {"plain", false, 0},
+        {"with prepare", true, 0},
+        {"device messages cut across reads", false, 11},
+    };
+    const QByteArray content = streamtest::image(1048576 + 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EventRecorder::clear();
+        camsim::UpdateServerOptions options;
+        options.progress = {10, 55, 100};
+        options.splitBytes = c.splitBytes;
+        server.setOptions(options);
+        QByteArray file = content;
+        file[25] = c.prepare ? 1 : 0;
+
+        auto session = loggedIn();
+        EXPECT_EQ(session->update(imagePath(file).toUtf8().constData(), kUserValue), ORKNET_OK);
+        EXPECT_EQ(session->totalBytes(), uint32_t(file.size() + 24));
+        EXPECT_EQ(session->sentBytes(), session->totalBytes());
+        const camsim::UpdateSession seen = finish(std::move(session));
+
+        const std::vector<uint16_t> withPrepare = {kCmdPrepare, kCmdImage, kCmdFinished};
+        const std::vector<uint16_t> withoutPrepare = {kCmdImage, kCmdFinished};
+        EXPECT_EQ(seen.commands, c.prepare ? withPrepare : withoutPrepare);
+        EXPECT_EQ(seen.imageLength, uint32_t(file.size()));
+        EXPECT_EQ(seen.imageSha256, streamtest::sha256(file));
+        EXPECT_EQ(seen.commandResults.back(), 0); // the finish acknowledgement carries 0
+        EXPECT_TRUE(seen.finishAcked);
+
+        // Two blocks: 0 after the first, 99 after the second, then 100;
+        // the device's own values; finished twice.
+        const Progress expected = {{1, 0}, {1, 99}, {1, 100}, {2, 10}, {2, 55}, {2, 100}, {0, 0}, {0, 0}};
+        EXPECT_EQ(EventRecorder::progress(kUserValue), expected);
+    }
+}
+
+TEST_F(UploadTest, DeviceErrorDuringTheWaitEndsTheUpdateWithItsValue)
+{
+    camsim::UpdateServerOptions options;
+    options.progress = {30};
+    options.deviceError = 0x3003;
+    server.setOptions(options);
+
+    auto session = loggedIn();
+    EXPECT_EQ(session->update(imagePath(streamtest::image(4096)).toUtf8().constData(), kUserValue), 0x3003);
+    const Progress expected = {{1, 0}, {1, 100}, {2, 30}};
+    EXPECT_EQ(EventRecorder::progress(kUserValue), expected);
+    EXPECT_FALSE(finish(std::move(session)).finishAcked);
+}
+
+TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
+{
+    struct Case {
+        const char *name;
+        bool prepare;
+        uint32_t scalePercent;
+    };
+    // 20 s prepare bound at 2 %: 400 ms; 300 s device bound at 1 %: 3 s.
+    const Case cases[] = {{"prepare not answered", true, 2}, {"no finish", false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Timing::setScalePercent(c.scalePercent);
+        camsim::UpdateServerOptions options;
+        options.answerPrepare = false;
+        options.finish = false;
+        options.progress.clear();
+        server.setOptions(options);
+
+        auto session = loggedIn();
+        EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
+                  ORKNET_ERR_FAILED);
+        const camsim::UpdateSession seen = finish(std::move(session));
+        EXPECT_EQ(seen.prepareReceived, c.prepare);
+        EXPECT_EQ(seen.imageBytes, c.prepare ? 0u : 100u); // no image without the prepare answer
+    }
+}
+
+TEST_F(UploadTest, BadImageSendsNothing)
+{
+    QByteArray wrongMagic = streamtest::image(64);
+    wrongMagic[3] = 'G';
+    struct Case {
+        const char *name;
+        QString path;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath("missing.bin"), ORKNET_ERR_FILE},
+        {"short header", streamtest::writeFile(dir.filePath("short.bin"), streamtest::image(47)),
+         ORKNET_ERR_UPDATE_HEADER},
+        {"wrong magic", streamtest::writeFile(dir.filePath("magic.bin"), wrongMagic), ORKNET_ERR_UPDATE_MAGIC},
+    };
+    auto session = loggedIn();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session->update(c.path.toUtf8().constData(), kUserValue), c.expected);
+    }
+    EXPECT_TRUE(finish(std::move(session)).commands.empty());
+    EXPECT_TRUE(EventRecorder::progress(kUserValue).empty());
+}

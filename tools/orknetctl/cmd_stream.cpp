@@ -1,0 +1,225 @@
+// orknetctl update, orknetctl talk: the firmware update and talk channels.
+
+#include "cli.h"
+
+#include <orknet/orknet.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace orknetctl;
+
+namespace {
+
+/** One progress line on stderr: redrawn in place on a terminal, else a new
+ *  line whenever the text changes in a way worth logging. */
+class ProgressLine
+{
+public:
+    ProgressLine()
+    {
+#ifndef _WIN32
+        m_terminal = isatty(STDERR_FILENO);
+#endif
+    }
+
+    /** Shows @p text; @p milestone marks a state a log should keep. */
+    void show(const QString &text, bool milestone)
+    {
+        if (text == m_last)
+            return;
+        m_last = text;
+        if (m_terminal)
+            std::fprintf(stderr, "\r\033[K%s", text.toLocal8Bit().constData());
+        else if (milestone)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+
+    /** Ends the line that show() kept redrawing. */
+    void done()
+    {
+        if (m_terminal && !m_last.isEmpty())
+            std::fprintf(stderr, "\n");
+        m_last.clear();
+    }
+
+private:
+    bool m_terminal = false;
+    QString m_last;
+};
+
+ProgressLine &progressLine()
+{
+    static ProgressLine line;
+    return line;
+}
+
+QString bar(uint32_t percent)
+{
+    constexpr int kWidth = 30;
+    const int filled = int(qMin<uint32_t>(percent, 100)) * kWidth / 100;
+    return QStringLiteral("[%1%2] %3%").arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char(' ')))
+        .arg(percent, 3);
+}
+
+int32_t ORKNET_CALL onUpdateEvent(int32_t event, void *data)
+{
+    if (event != ORKNET_EVENT_UPDATE_PROGRESS || !data)
+        return 0;
+    const auto *record = static_cast<const UpdateProgressRecord *>(data);
+    switch (record->stage) {
+    case ORKNET_UPDATE_STAGE_SENDING:
+        progressLine().show(QStringLiteral("sending   %1").arg(bar(record->value)),
+                            record->value % 25 == 0 || record->value == 100);
+        break;
+    case ORKNET_UPDATE_STAGE_DEVICE:
+        progressLine().show(QStringLiteral("device    %1").arg(bar(record->value)), true);
+        break;
+    default:
+        progressLine().show(QStringLiteral("finished"), true);
+        break;
+    }
+    return 0;
+}
+
+int32_t ORKNET_CALL onTalkEvent(int32_t event, void *)
+{
+    if (event == ORKNET_EVENT_TALK_START)
+        std::fprintf(stderr, "talk channel open\n");
+    else if (event == ORKNET_EVENT_TALK_STOP)
+        std::fprintf(stderr, "talk channel closed\n");
+    return 0;
+}
+
+/** HOST:PORT of a stream command; the port is required (these ports have no
+ *  common default). */
+bool target(const Args &args, QByteArray *host, uint16_t *port)
+{
+    QString text;
+    if (!splitHostPort(args.positional(0), &text, port, 0) || *port == 0)
+        return false;
+    *host = text.toUtf8();
+    return true;
+}
+
+bool unknownOptions(const Args &args)
+{
+    const QStringList unknown = args.unknownOptions();
+    if (unknown.isEmpty())
+        return false;
+    fail(QStringLiteral("unknown option %1").arg(unknown.join(QStringLiteral(", "))), 2);
+    return true;
+}
+
+int runUpdate(const Args &args)
+{
+    const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"), QStringLiteral("admin"));
+    const QString pass = password(args);
+    if (unknownOptions(args))
+        return 2;
+    QByteArray host;
+    uint16_t port = 0;
+    if (args.positionalCount() != 2 || !target(args, &host, &port))
+        return fail(QStringLiteral("usage: orknetctl update HOST:PORT IMAGE -u USER -p PASSWORD"), 2);
+    const QByteArray image = args.positional(1).toUtf8();
+    if (!QFile::exists(QString::fromUtf8(image)))
+        return fail(QStringLiteral("no such image file: %1").arg(QString::fromUtf8(image)));
+
+    ORKNET_SetEventCallback(&onUpdateEvent);
+    ORKNET_HANDLE handle = 0;
+    const int32_t login = ORKNET_LoginUpdate(host.constData(), port, user.toUtf8().constData(),
+                                             pass.toUtf8().constData(), 0, &handle);
+    if (login != ORKNET_OK)
+        return fail(QStringLiteral("update login to %1:%2 failed: %3")
+                        .arg(QString::fromUtf8(host)).arg(port).arg(describeResult(login)));
+    const int32_t result = ORKNET_Update(handle, image.constData(), 0);
+    progressLine().done();
+    ORKNET_LogoutUpdate(handle);
+    if (result != ORKNET_OK)
+        return fail(QStringLiteral("update failed: %1").arg(describeResult(result)));
+    out(QStringLiteral("update finished: the device has written the image"));
+    return 0;
+}
+
+int runTalk(const Args &args)
+{
+    bool sizeOk = false, intervalOk = false;
+    const uint frameBytes = args.option(QStringLiteral("frame-bytes"), QString(), QStringLiteral("320")).toUInt(&sizeOk);
+    const uint intervalMs = args.option(QStringLiteral("interval-ms"), QString(), QStringLiteral("20")).toUInt(&intervalOk);
+    if (unknownOptions(args))
+        return 2;
+    if (!sizeOk || frameBytes == 0 || frameBytes > (1u << 20))
+        return fail(QStringLiteral("--frame-bytes takes 1 to 1048576"), 2);
+    if (!intervalOk || intervalMs > 10000)
+        return fail(QStringLiteral("--interval-ms takes 0 to 10000"), 2);
+    QByteArray host;
+    uint16_t port = 0;
+    if (args.positionalCount() != 2 || !target(args, &host, &port))
+        return fail(QStringLiteral("usage: orknetctl talk HOST:PORT FILE [--frame-bytes N] [--interval-ms N]"), 2);
+    QFile file(args.positional(1));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+
+    ORKNET_SetEventCallback(&onTalkEvent);
+    ORKNET_HANDLE handle = 0;
+    const int32_t login = ORKNET_LoginTalk(host.constData(), port, 0, 0, 0, &handle);
+    if (login != ORKNET_OK)
+        return fail(QStringLiteral("talk login to %1:%2 failed: %3")
+                        .arg(QString::fromUtf8(host)).arg(port).arg(describeResult(login)));
+
+    const qint64 total = file.size();
+    const qint64 frames = (total + frameBytes - 1) / frameBytes;
+    QByteArray frame(int(frameBytes), '\0');
+    qint64 sent = 0;
+    qint64 bytes = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+        const qint64 n = file.read(frame.data(), frameBytes);
+        if (n <= 0)
+            break;
+        ORKNET_SendTalkData(handle, frame.constData(), uint32_t(n));
+        ++sent;
+        bytes += n;
+        progressLine().show(QStringLiteral("talk      frame %1/%2, %3 bytes").arg(sent).arg(frames).arg(bytes),
+                            sent == frames || sent % 50 == 0);
+        next += std::chrono::milliseconds(intervalMs);
+        std::this_thread::sleep_until(next);
+    }
+    progressLine().done();
+    ORKNET_LogoutTalk(handle);
+    out(QStringLiteral("talk finished: %1 frames, %2 bytes").arg(sent).arg(bytes));
+    return 0;
+}
+
+} // namespace
+
+ORKNETCTL_COMMAND(QStringLiteral("update"), QStringLiteral("upload a firmware image to a device's update port"),
+                  QStringLiteral("usage: orknetctl update HOST:PORT IMAGE [-u USER] [-p PASSWORD]\n\n"
+                                 "Logs in on the device's firmware update port, sends IMAGE in 1 MiB blocks\n"
+                                 "with a progress bar, then shows the device's own progress while it writes\n"
+                                 "the image, and ends with the result. The image starts with a 48-byte\n"
+                                 "header whose first bytes are \"ABUF\".\n\n"
+                                 "  -u, --user USER          update account (default admin; at most 31 characters)\n"
+                                 "  -p, --password PASSWORD  its password (at most 15 characters); else\n"
+                                 "                           $ORKNET_PASSWORD, else a prompt\n\n"
+                                 "Exit status: 0 when the device has written the image, 1 on failure,\n"
+                                 "2 for a usage error."),
+                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password")},
+                  runUpdate);
+
+ORKNETCTL_COMMAND(QStringLiteral("talk"), QStringLiteral("stream a raw audio file to a device's talk port"),
+                  QStringLiteral("usage: orknetctl talk HOST:PORT FILE [--frame-bytes N] [--interval-ms N]\n\n"
+                                 "Opens the device's talk channel and sends FILE as audio frames of N bytes\n"
+                                 "(default 320), one every --interval-ms milliseconds (default 20), with a\n"
+                                 "progress line. The bytes are sent as they are: the encoding is the\n"
+                                 "device's (for example 8 kHz 16-bit mono PCM: 320 bytes per 20 ms).\n\n"
+                                 "Exit status: 0 when the file was sent, 1 on failure, 2 for a usage error."),
+                  {QStringLiteral("--frame-bytes"), QStringLiteral("--interval-ms")}, runTalk);
