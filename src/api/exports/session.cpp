@@ -3,33 +3,63 @@
 #include <orknet/orknet.h>
 
 #include "api/export_guard.h"
+#include "session/logon_obj.h"
 
 using namespace ZARIRI;
 
-int32_t ORKNET_CALL ORKNET_Login(const char *, uint16_t, const char *, const char *, uint32_t,
-                                 ORKNET_HANDLE *handle)
+namespace {
+
+/** Runs @p work on the device session of @p handle; ORKNET_ERR_PARAM for a
+ *  handle that names no device session (unknown, logged out, or of another
+ *  family). */
+template <class Work>
+int32_t onSession(ORKNET_HANDLE handle, Work &&work)
+{
+    return guarded([&]() -> int32_t {
+        const std::shared_ptr<CLogonObj> session = sessionOf<CLogonObj>(handle);
+        if (!session)
+            return ORKNET_ERR_PARAM;
+        return work(*session);
+    });
+}
+
+} // namespace
+
+int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, const char *user, const char *password,
+                                 uint32_t userValue, ORKNET_HANDLE *handle)
 {
     if (!handle)
         return ORKNET_ERR_PARAM;
-    return ORKNET_ERR_FAILED;
+    return guarded([&]() -> int32_t {
+        const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+        const int32_t result = session->login(host, port, user, password, userValue);
+        if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
+            return result;
+        *handle = CLibraryManager::instance().addSession(session);
+        return ORKNET_OK;
+    });
 }
 
 int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return onSession(handle, [handle](CLogonObj &session) {
+        session.logout(); // the device's answer is not passed on
+        CLibraryManager::instance().removeSession(handle);
+        return ORKNET_OK;
+    });
 }
 
 int32_t ORKNET_CALL ORKNET_OpenHeartBeat(ORKNET_HANDLE handle)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return onSession(handle, [](CLogonObj &session) { return session.openHeartbeat(); });
 }
 
 int32_t ORKNET_CALL ORKNET_CloseHeartBeat(ORKNET_HANDLE handle)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return onSession(handle, [](CLogonObj &session) { return session.closeHeartbeat(); });
 }
 
-int32_t ORKNET_CALL ORKNET_UpdateConnPort(ORKNET_HANDLE handle, uint16_t)
+int32_t ORKNET_CALL ORKNET_UpdateConnPort(ORKNET_HANDLE handle, uint16_t port)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return onSession(handle, [port](CLogonObj &session) { return session.setPort(port); });
 }

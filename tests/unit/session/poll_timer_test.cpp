@@ -1,0 +1,43 @@
+// CPollTimer: the expiry rules the heartbeat and the search loops rely on.
+
+#include "session/poll_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace ZARIRI;
+
+TEST(PollTimer, ExpiryRules)
+{
+    CPollTimer timer;
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(timer.expired()); // never started
+
+    timer.start(0, false);
+    EXPECT_TRUE(timer.expired()); // period 0 is always due
+    EXPECT_TRUE(timer.expired());
+
+    timer.start(60000, true);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.expired());  // fire-now, once
+    EXPECT_FALSE(timer.expired());
+    timer.fireNow();
+    EXPECT_TRUE(timer.expired());
+    EXPECT_FALSE(timer.expired());
+
+    timer.start(30, false);
+    EXPECT_FALSE(timer.expired());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_TRUE(timer.expired());
+    EXPECT_TRUE(timer.expired()); // a check does not restart the period
+    timer.restart();
+    EXPECT_FALSE(timer.expired());
+
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(timer.period(), CPollTimer::kStopped);
+    timer.fireNow();
+    EXPECT_FALSE(timer.expired()); // fire-now does not wake a stopped timer
+}
