@@ -86,6 +86,12 @@ bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
     return ok;
 }
 
+const QStringList kValueOptions = {
+    QStringLiteral("--host"),   QStringLiteral("--http-port"), QStringLiteral("--user"),   QStringLiteral("--password"),
+    QStringLiteral("--account"), QStringLiteral("--channels"), QStringLiteral("--name"),   QStringLiteral("--mac"),
+    QStringLiteral("--serial"), QStringLiteral("--id"),        QStringLiteral("--ip"),     QStringLiteral("--fault"),
+};
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "orknet-camsim: %s\n(see orknet-camsim --help)\n", message.toLocal8Bit().constData());
@@ -124,9 +130,10 @@ int main(int argc, char **argv)
             options.verbose = true;
         } else if (arg == QLatin1String("--percent-replies")) {
             percent = true;
+        } else if (!kValueOptions.contains(arg)) {
+            return fail(QStringLiteral("unknown option %1").arg(arg));
         } else if (!value(&v)) {
-            return fail(arg.startsWith(QLatin1String("--")) ? QStringLiteral("%1 needs a value").arg(arg)
-                                                            : QStringLiteral("unknown argument %1").arg(arg));
+            return fail(QStringLiteral("%1 needs a value").arg(arg));
         } else if (arg == QLatin1String("--host")) {
             options.host = v;
         } else if (arg == QLatin1String("--http-port")) {
@@ -163,8 +170,6 @@ int main(int argc, char **argv)
             if (!parseFault(v, &route, &fault))
                 return fail(QStringLiteral("bad fault %1").arg(v));
             faults.append({route, fault});
-        } else {
-            return fail(QStringLiteral("unknown option %1").arg(arg));
         }
     }
     options.accounts = {camsim::Account{user, password}};

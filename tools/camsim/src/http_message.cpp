@@ -9,6 +9,14 @@ bool isTokenChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
+ParseResult malformed(int status)
+{
+    ParseResult result;
+    result.state = ParseResult::Malformed;
+    result.errorStatus = status;
+    return result;
+}
+
 bool parseLength(const QByteArray &text, qint64 *value)
 {
     const QByteArray t = text.trimmed();
@@ -65,17 +73,10 @@ ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBo
 {
     ParseResult result;
     const int headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (buffer.size() > maxHeaderBytes) {
-            result.state = ParseResult::Malformed;
-            result.errorStatus = 431;
-        }
-        return result;
-    }
+    if (headerEnd < 0)
+        return buffer.size() > maxHeaderBytes ? malformed(431) : result;
     if (headerEnd > maxHeaderBytes) {
-        result.state = ParseResult::Malformed;
-        result.errorStatus = 431;
-        return result;
+        return malformed(431);
     }
     const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
     QByteArray requestLine = lines.first();
@@ -109,23 +110,17 @@ ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBo
         if (lower == "content-length") {
             ok = ok && parseLength(value, &contentLength);
         } else if (lower == "transfer-encoding") {
-            result.state = ParseResult::Malformed;
-            result.errorStatus = 501;
-            return result;
+            return malformed(501);
         } else if (lower == "connection" && value.toLower() == "close") {
             keepAlive = false;
         }
         req.headers.append({name, value});
     }
     if (!ok) {
-        result.state = ParseResult::Malformed;
-        result.errorStatus = 400;
-        return result;
+        return malformed(400);
     }
     if (contentLength > maxBodyBytes) {
-        result.state = ParseResult::Malformed;
-        result.errorStatus = 413;
-        return result;
+        return malformed(413);
     }
     const int total = headerEnd + 4 + int(contentLength);
     if (buffer.size() < total)

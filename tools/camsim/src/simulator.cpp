@@ -106,7 +106,10 @@ void Simulator::Private::log(const Request &request) const
     const QByteArray line = "camsim: " + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()
                             + " conn " + QByteArray::number(request.connection) + ' '
                             + (request.method.isEmpty() ? QByteArray("?") : request.method) + ' '
-                            + (request.target.isEmpty() ? QByteArray("(malformed)") : request.target.left(300))
+                            // the route only: the rest of the target carries the login
+                            // digest, the authid and enciphered passwords
+                            + (request.target.isEmpty() ? QByteArray("(malformed)") : request.route.toUtf8().left(200))
+                            + " (" + QByteArray::number(request.raw.size()) + " bytes)"
                             + " -> " + (request.status ? QByteArray::number(request.status) : QByteArray("no reply"))
                             + ' ' + QByteArray::number(request.reply.size()) + " bytes\n";
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);

@@ -81,7 +81,8 @@ struct Options {
     QString serial = QStringLiteral("SN2024A0001234");
     QString deviceId = QStringLiteral("IPC0001234");
     QString ipAddress = QStringLiteral("192.168.1.64");
-    /** One line per request on stderr ("camsim: conn 3 GET /cgi/... -> 200 ..."). */
+    /** One line per request on stderr: connection, method, route (never the
+     *  authid or the data), sizes and the status answered. */
     bool verbose = false;
     /** Largest request header block accepted (bytes); larger gets HTTP 431. */
     int maxHeaderBytes = 256 * 1024;
