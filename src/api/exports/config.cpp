@@ -3,36 +3,77 @@
 #include <orknet/orknet.h>
 
 #include "api/export_guard.h"
+#include "session/logon_obj.h"
+#include "workers/param_obj.h"
 
 using namespace ZARIRI;
 
-int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint32_t, void *, const uint32_t *size, uint32_t)
+namespace {
+
+uint32_t channelOf(uint32_t channelWord)
 {
-    if (!isRegistered(handle) || !size)
-        return ORKNET_ERR_PARAM;
-    return ORKNET_ERR_FAILED;
+    return channelWord & 0xFFFFu;
 }
 
-int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t, const void *, uint32_t, uint32_t)
+uint32_t streamOf(uint32_t channelWord)
 {
-    if (!isRegistered(handle))
-        return ORKNET_ERR_PARAM;
-    return ORKNET_OK;
+    return channelWord >> 16;
 }
 
-int32_t ORKNET_CALL ORKNET_GetServerConfigV2(ORKNET_HANDLE handle, uint32_t, void *, const uint32_t *size,
-                                             uint32_t)
+/** The device session of @p handle (null for an unknown handle or one of another family). */
+std::shared_ptr<CLogonObj> deviceSession(ORKNET_HANDLE handle)
 {
-    if (!isRegistered(handle) || !size)
-        return ORKNET_ERR_PARAM;
-    return ORKNET_OK;
+    return sessionOf<CLogonObj>(handle);
+}
+
+} // namespace
+
+int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint32_t type, void *buffer, const uint32_t *size,
+                                           uint32_t channelWord)
+{
+    return guarded([&]() -> int32_t {
+        const std::shared_ptr<CLogonObj> session = deviceSession(handle);
+        if (!session || !size)
+            return ORKNET_ERR_PARAM;
+        CParamObj worker(session.get());
+        return worker.GetConfig(type, buffer, *size, channelOf(channelWord), streamOf(channelWord));
+    });
+}
+
+int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t type, const void *buffer, uint32_t size,
+                                           uint32_t channelWord)
+{
+    // The device's verdict is not reported: only the caller's own mistakes are.
+    return guarded(
+        [&]() -> int32_t {
+            const std::shared_ptr<CLogonObj> session = deviceSession(handle);
+            if (!session || CParamObj::CheckSize(type, size) != ORKNET_OK)
+                return ORKNET_ERR_PARAM;
+            CParamObj worker(session.get());
+            worker.SetConfig(type, buffer, size, channelOf(channelWord), streamOf(channelWord));
+            return ORKNET_OK;
+        },
+        ORKNET_OK);
+}
+
+int32_t ORKNET_CALL ORKNET_GetServerConfigV2(ORKNET_HANDLE handle, uint32_t type, void *buffer,
+                                             const uint32_t *size, uint32_t channelWord)
+{
+    return guarded(
+        [&]() -> int32_t {
+            const std::shared_ptr<CLogonObj> session = deviceSession(handle);
+            if (!session || !size || CParamObj::CheckSize(type, *size, true) != ORKNET_OK)
+                return ORKNET_ERR_PARAM;
+            CParamObj worker(session.get());
+            worker.GetConfigV2(type, buffer, *size, channelOf(channelWord), streamOf(channelWord));
+            return ORKNET_OK;
+        },
+        ORKNET_OK);
 }
 
 int32_t ORKNET_CALL ORKNET_SetServerConfigV2(ORKNET_HANDLE handle, uint32_t, const void *, uint32_t, uint32_t)
 {
-    if (!isRegistered(handle))
-        return ORKNET_ERR_PARAM;
-    return ORKNET_OK;
+    return guarded([&]() -> int32_t { return deviceSession(handle) ? ORKNET_OK : ORKNET_ERR_PARAM; });
 }
 
 int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *, uint32_t, void *,

@@ -1,0 +1,114 @@
+#ifndef ORKNET_PARAMS_CODEC_H
+#define ORKNET_PARAMS_CODEC_H
+
+// The codec engine: reads a record from a parsed reply and writes a record
+// into a request body by walking the record's table (param_table.h), and the
+// shared routines the tables and the special shapes use.
+
+#include "params/param_table.h"
+
+#include <orknet/orknet_params.h>
+
+#include "core_base/xml/chxml.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ZARIRI {
+namespace Params {
+
+// ---- texts ----------------------------------------------------------------
+
+/** Copies @p text into a field of @p n bytes: at most n - 1 characters, then
+ *  zeros up to the end of the field. Does nothing for a null pointer or n 0. */
+void CopyBounded(char *field, const char *text, std::size_t n);
+
+/** Appends @p text (at most @p maxLen bytes, up to its first zero byte) as an
+ *  attribute value: &, <, >, ' and " become their predefined entities. */
+void AppendAttributeValue(QByteArray &body, const char *text, std::size_t maxLen);
+inline void AppendAttributeValue(QByteArray &body, const QByteArray &text)
+{
+    AppendAttributeValue(body, text.constData(), std::size_t(text.size()));
+}
+
+/** Appends "<![CDATA[" text "]]>", splitting any "]]>" inside the text so
+ *  that it cannot end the section early. */
+void AppendCData(QByteArray &body, const QByteArray &text);
+
+/** Enciphers a password for the wire (ordinal 1 of the cipher library);
+ *  an empty text gives an empty text without calling the library. */
+QByteArray EncipherText(const QByteArray &plain);
+/** Deciphers a password read from a reply (ordinal 2 of the cipher library). */
+QByteArray DecipherText(const QByteArray &cipher);
+
+// ---- numbers and addresses --------------------------------------------------
+
+/** strtoul / strtol of a zero-terminated text with @p base (0 = automatic). */
+uint64_t ReadUnsigned(const QByteArray &text, int base = 0);
+int64_t ReadSigned(const QByteArray &text, int base = 0);
+
+/** Dotted IPv4 text to a host-order integer, as inet_addr followed by ntohl:
+ *  an unparsable text gives 0xFFFFFFFF. */
+uint32_t ReadIpv4(const QByteArray &text);
+QByteArray FormatIpv4(uint32_t address);
+
+/** Reads six hexadecimal numbers joined by @p separator into @p mac (each
+ *  truncated to a byte). False, and @p mac untouched, unless all six are read. */
+bool ReadMac(const QByteArray &text, char separator, uint8_t mac[6]);
+/** "%02X:%02X:%02X:%02X:%02X:%02X". */
+QByteArray FormatMac(const uint8_t mac[6]);
+
+/** Little-endian integer of @p width (1, 2, 4 or 8) bytes at @p p. */
+uint64_t LoadInt(const uint8_t *p, int width);
+void StoreInt(uint8_t *p, int width, uint64_t value);
+
+// ---- special shapes -------------------------------------------------------
+
+/** The parts of a ScheduleSegment, in the order a body writes them. */
+struct SegmentPart
+{
+    const char *attr;
+    uint8_t shift;
+    uint8_t bits;
+};
+extern const SegmentPart kSegmentParts[12];
+
+uint32_t SegmentValue(const ScheduleSegment &segment, const SegmentPart &part);
+void SetSegmentValue(ScheduleSegment &segment, const SegmentPart &part, uint32_t value);
+
+/** Fills @p segment from a segment node: all bits cleared, then each part
+ *  present in the node stored. A null node leaves the segment untouched. */
+void ReadSegment(const KELVOR::CHXmlElement *node, ScheduleSegment *segment);
+/** Writes the segments whose on bit is set, each with its array index as id. */
+void WriteSegments(QByteArray &body, const ScheduleSegment *segments, int count);
+
+/** Writes "<action>%d</action>\n" for each of @p count ids (unaligned data allowed). */
+void WriteActions(QByteArray &body, const uint8_t *actions, int count);
+
+// ---- the engine -------------------------------------------------------------
+
+/**
+ * Reads the reply @p doc into @p record (@p size bytes; nothing is written
+ * beyond it) through @p elements of @p spec. Fields whose value is absent
+ * keep their contents.
+ * @return ORKNET_OK; ORKNET_ERR_FAILED (or ORKNET_ERR_NULL_RECORD) for a null
+ *         record; ORKNET_DEV_NO_RECORD; ORKNET_ERR_FAILED when a required
+ *         element is missing (see the spec's options).
+ */
+int32_t DecodeRecord(const RecordSpec &spec, Span<Element> elements, const KELVOR::CHXml &doc, void *record,
+                     uint32_t size, uint32_t channel, uint32_t stream);
+
+/**
+ * Replaces @p body with the request body of @p record.
+ * @return ORKNET_OK; ORKNET_ERR_FAILED for a null record or a record kind
+ *         that cannot be set (body then unchanged).
+ */
+int32_t EncodeRecord(const RecordSpec &spec, const void *record, QByteArray &body, uint32_t channel,
+                     uint32_t stream);
+
+} // namespace Params
+} // namespace ZARIRI
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef ORKNET_PARAMS_RECORD_SPECS_H
+#define ORKNET_PARAMS_RECORD_SPECS_H
+
+// Every record kind whose table exists, by codec class name. A record family
+// added later puts its tables in a header of its own and lists them here.
+
+#include "params/device_records.h"
+
+#include <cstring>
+
+namespace ZARIRI {
+namespace Params {
+
+inline constexpr const RecordSpec *kRecordSpecs[] = {
+    &Device::kDeviceInfo,     &Device::kSys,     &Device::kSysCapability, &Device::kTime,
+    &Device::kRebootScheme,   &Device::kUser,    &Device::kUserLink,      &Device::kResourceMonitor,
+    &Device::kStorage,        &Device::kNasInfo, &Device::kSysModule,
+};
+
+/** The table of the codec class @p className, or null while it has none. */
+inline const RecordSpec *findSpec(const char *className)
+{
+    if (!className)
+        return nullptr;
+    for (const RecordSpec *spec : kRecordSpecs) {
+        if (std::strcmp(spec->className, className) == 0)
+            return spec;
+    }
+    return nullptr;
+}
+
+} // namespace Params
+} // namespace ZARIRI
+
+#endif

@@ -1,0 +1,223 @@
+#include "workers/param_obj.h"
+
+#include "api/library_manager.h"
+#include "core_base/xml/chxml.h"
+#include "params/base_param.h"
+#include "params/type_table.h"
+#include "session/cgi.h"
+#include "session/logon_obj.h"
+
+#include <orknet/orknet_codes.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace ZARIRI {
+
+using Params::GetData;
+using Params::TypeRow;
+
+namespace {
+
+/** Offset of the body of the reply in @p text, or -1 without an empty line. */
+int bodyOffset(const QByteArray &text)
+{
+    return Cgi::headerEnd(text);
+}
+
+/** Parses the body (taken as UTF-8; malformed sequences become U+FFFD). */
+bool parseBody(const QByteArray &text, int bodyStart, KELVOR::CHXml &doc)
+{
+    const QByteArray body = QString::fromUtf8(text.constData() + bodyStart, text.size() - bodyStart).toUtf8();
+    return doc.ParseText(body);
+}
+
+/** True once the reply names a Content-Length and its body has that many bytes. */
+bool bodyComplete(const QByteArray &text, int bodyStart)
+{
+    const QByteArray header = text.left(bodyStart);
+    if (!header.toLower().contains("content-length:"))
+        return false;
+    return text.size() - bodyStart >= Cgi::contentLength(header, Qt::CaseInsensitive);
+}
+
+QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, uint32_t stream)
+{
+    switch (data) {
+    case GetData::UserLinks:
+        return Cgi::dataQuery(path, Cgi::percentEncode(Params::kUserLinksData), authid, Cgi::kAuthQuerySize);
+    case GetData::FileListType: {
+        const QByteArray xml = QByteArray(Params::kFileListDataPrefix) + QByteArray::number(stream)
+            + Params::kFileListDataSuffix;
+        return Cgi::dataQuery(path, Cgi::percentEncode(xml), authid, Cgi::kAuthQuerySize);
+    }
+    case GetData::None: break;
+    }
+    return Cgi::timeQuery(path, authid, Cgi::kAuthQuerySize);
+}
+
+const Params::RecordSpec *specOf(uint32_t type, bool extendedRead)
+{
+    if (extendedRead)
+        return type == ORKNET_CFG_DEVICEINFO ? &Params::Device::kDeviceInfoExtended : nullptr;
+    const TypeRow *row = Params::findType(type);
+    return row ? row->spec() : nullptr;
+}
+
+} // namespace
+
+CParamObj::CParamObj(const CLogonObj *session) : m_session(session) {}
+
+CParamObj::~CParamObj()
+{
+    disconnectRequestChannel();
+}
+
+int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, bool extendedRead)
+{
+    const Params::RecordSpec *spec = specOf(type, extendedRead);
+    return spec && size < spec->size ? ORKNET_ERR_PARAM : ORKNET_OK;
+}
+
+int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const
+{
+    if (!m_session)
+        return ORKNET_ERR_FAILED;
+    host = m_session->hostCopy();
+    port = m_session->port();
+    authid = m_session->authidCopy();
+    return authid.isEmpty() ? ORKNET_ERR_FAILED : ORKNET_OK;
+}
+
+int32_t CParamObj::send(const QByteArray &host, uint16_t port, const QByteArray &query)
+{
+    const int32_t connected = connectRequestChannel(host, port, CLibraryManager::instance().receiveTimeoutMs());
+    if (connected != ORKNET_OK)
+        return connected;
+    const int32_t sent = sendRequest(query, 1, Cgi::kSendTimeoutMs);
+    if (sent != ORKNET_OK)
+        disconnectRequestChannel();
+    return sent;
+}
+
+int32_t CParamObj::GetConfig(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream)
+{
+    const TypeRow *row = Params::findType(type);
+    if (!row || !row->canGet())
+        return ORKNET_ERR_FAILED;
+    return runGet(*row, row->getPathFor(stream), Read::Plain, buffer, size, channel, stream);
+}
+
+int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream)
+{
+    const TypeRow *row = Params::findType(type);
+    if (type != ORKNET_CFG_DEVICEINFO || !row || !row->canGet())
+        return ORKNET_ERR_FAILED;
+    return runGet(*row, Params::kDeviceInfoExtendedPath, Read::Extended, buffer, size, channel, stream);
+}
+
+int32_t CParamObj::runGet(const TypeRow &row, const char *path, Read read, void *buffer, uint32_t size,
+                          uint32_t channel, uint32_t stream)
+{
+    QByteArray authid, host;
+    uint16_t port = 0;
+    if (!buffer || copySession(authid, host, port) != ORKNET_OK)
+        return ORKNET_ERR_FAILED;
+    if (CheckSize(row.code, size, read == Read::Extended) != ORKNET_OK)
+        return ORKNET_ERR_PARAM;
+    const std::unique_ptr<CBaseParam> param = CreateParam(row.recordClass);
+    if (!param)
+        return ORKNET_ERR_FAILED;
+
+    const QByteArray query = getQuery(read == Read::Extended ? GetData::None : row.data, path, authid, stream);
+    const int32_t sent = send(host, port, query);
+    if (sent != ORKNET_OK)
+        return sent;
+    const int32_t result = receiveRecord(*param, read, buffer, size, channel, stream);
+    disconnectRequestChannel();
+    return result;
+}
+
+int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
+                                 uint32_t stream)
+{
+    // Each read appends to what came before, so a reply split over several
+    // reads is decoded whole on a later attempt. A complete reply that does
+    // not decode ends the get at once: no more data can come for it.
+    std::vector<char> reply(kGetReplySize, '\0');
+    const uint32_t timeoutMs = CLibraryManager::instance().receiveTimeoutMs();
+    uint32_t received = 0;
+    int32_t last = ORKNET_ERR_FAILED;
+    for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
+        const int32_t got = receive(reply.data() + received, kGetReplySize - received, 1, timeoutMs);
+        if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
+            return received > 0 ? last : ORKNET_ERR_NETWORK;
+        received += uint32_t(got);
+        const QByteArray text = QByteArray::fromRawData(reply.data(), int(received));
+        const int bodyStart = bodyOffset(text);
+        if (bodyStart >= 0) {
+            KELVOR::CHXml doc;
+            if (parseBody(text, bodyStart, doc)) {
+                last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
+                                           : param.DecodeV2(doc, buffer, size, channel, stream, 0);
+                if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)
+                    return last;
+            } else {
+                last = ORKNET_ERR_FAILED;
+            }
+            if (bodyComplete(text, bodyStart))
+                return last;
+        }
+        if (received >= kGetReplySize)
+            return ORKNET_ERR_FAILED;
+    }
+    return last;
+}
+
+int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream)
+{
+    QByteArray authid, host;
+    uint16_t port = 0;
+    if (!buffer || copySession(authid, host, port) != ORKNET_OK)
+        return ORKNET_ERR_FAILED;
+    const TypeRow *row = Params::findType(type);
+    if (!row || !row->canSet())
+        return ORKNET_ERR_FAILED;
+    if (CheckSize(type, size) != ORKNET_OK)
+        return ORKNET_ERR_PARAM;
+
+    QByteArray body;
+    {
+        const std::unique_ptr<CBaseParam> param = CreateParam(row->recordClass);
+        const int32_t encoded = param ? param->Encode(buffer, body, channel, stream) : ORKNET_ERR_FAILED;
+        if (encoded != ORKNET_OK)
+            return encoded;
+    }
+    const QByteArray query =
+        Cgi::authDataQuery(row->setPathFor(stream), authid, Cgi::percentEncode(body), Cgi::kWriteQuerySize);
+    // A record that does not fit the request is refused: a cut body would
+    // reach the device as a different record.
+    if (size_t(query.size()) + 1 >= Cgi::kWriteQuerySize
+        || size_t(Cgi::getRequest(query, host, port).size()) + 1 >= Cgi::kRequestSize)
+        return ORKNET_ERR_FAILED;
+
+    const int32_t sent = send(host, port, query);
+    if (sent != ORKNET_OK)
+        return sent;
+    std::vector<char> reply(kSetReplySize, '\0');
+    const int32_t got = receiveReply(reply.data(), kSetReplySize, CLibraryManager::instance().receiveTimeoutMs());
+    disconnectRequestChannel();
+    if (got < 1)
+        return ORKNET_ERR_NETWORK;
+    const QByteArray text(reply.data(), got);
+    const int bodyStart = bodyOffset(text);
+    KELVOR::CHXml doc;
+    if (bodyStart < 0 || !parseBody(text, bodyStart, doc))
+        return ORKNET_ERR_FAILED;
+    bool present = false;
+    const int32_t code = Cgi::readCode(doc, &present);
+    return present ? code : ORKNET_ERR_FAILED;
+}
+
+} // namespace ZARIRI

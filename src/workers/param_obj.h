@@ -1,0 +1,88 @@
+#ifndef ORKNET_WORKERS_PARAM_OBJ_H
+#define ORKNET_WORKERS_PARAM_OBJ_H
+
+#include "session/abstract_obj.h"
+
+#include <cstdint>
+
+namespace ZARIRI {
+
+class CLogonObj;
+
+class CBaseParam;
+
+namespace Params {
+struct TypeRow;
+}
+
+/**
+ * The configuration worker: reads or writes one record of a device session
+ * by its ORKNET_CFG_ type code, over a connection of its own.
+ *
+ * Made by an export for one call and destroyed after it. It takes a copy of
+ * the session's host, port and authid at the start of each operation and
+ * never touches the session's channels, so it runs beside the heartbeat
+ * and beside other workers of the same session.
+ */
+class CParamObj : public CAbstractObj
+{
+public:
+    /** Reply buffer of a get: the whole reply must fit in it. */
+    static constexpr uint32_t kGetReplySize = 0x6000;
+    /** Reads of one get reply before it is given up. */
+    static constexpr int kGetAttempts = 10;
+    /** Reply buffer of a set. */
+    static constexpr uint32_t kSetReplySize = 2048;
+
+    /** @p session: the session the call came in on; not owned, may be null. */
+    explicit CParamObj(const CLogonObj *session);
+    ~CParamObj() override;
+
+    /**
+     * Reads the record of @p type into @p buffer.
+     * @return ORKNET_OK or ORKNET_DEV_NO_RECORD (the buffer filled as the
+     *         device's reply says); ORKNET_ERR_PARAM for a size below the
+     *         record's; ORKNET_ERR_FAILED (null buffer, no session or authid,
+     *         a type without a read or whose record is not supported, a reply
+     *         that is not a record); ORKNET_ERR_NETWORK.
+     */
+    int32_t GetConfig(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
+
+    /**
+     * Writes the record of @p type from @p buffer.
+     * @return the device's reply code (0 on success); ORKNET_ERR_PARAM for a
+     *         size below the record's; ORKNET_ERR_FAILED (as GetConfig, and
+     *         for a reply without root/code); ORKNET_ERR_NETWORK.
+     */
+    int32_t SetConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
+
+    /** The extended read; only ORKNET_CFG_DEVICEINFO has one. Results as GetConfig. */
+    int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
+
+    /**
+     * ORKNET_ERR_PARAM when @p size is below the packed size of the record
+     * that @p type reads or writes; ORKNET_OK otherwise (also for types the
+     * worker refuses for other reasons).
+     */
+    static int32_t CheckSize(uint32_t type, uint32_t size, bool extendedRead = false);
+
+private:
+    enum class Read { Plain, Extended };
+
+    /** Copies host, port and authid from the session; ORKNET_ERR_FAILED
+     *  without a session or an authid. */
+    int32_t copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const;
+    /** Connects to the device and sends the GET text of @p query. */
+    int32_t send(const QByteArray &host, uint16_t port, const QByteArray &query);
+    /** The multi-read receive and decode of a get reply. */
+    int32_t receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
+                          uint32_t stream);
+    int32_t runGet(const Params::TypeRow &row, const char *path, Read read, void *buffer, uint32_t size,
+                   uint32_t channel, uint32_t stream);
+
+    const CLogonObj *m_session;
+};
+
+} // namespace ZARIRI
+
+#endif
