@@ -132,11 +132,11 @@ namespace UpdateProtocol {
 
 QByteArray loginBody(const QByteArray &user, const QByteArray &password)
 {
-    QByteArray body(int(kLoginBodySize), '\0');
-    putField(body.data(), user, kUserField);
-    putField(body.data() + kUserField, password, kPasswordField);
-    qToLittleEndian<quint32>(kLoginConstant, body.data() + 48);
-    return body;
+    char body[kLoginBodySize] = {};
+    putField(body, user, kUserField);
+    putField(body + kUserField, password, kPasswordField);
+    qToLittleEndian<quint32>(kLoginConstant, body + 48);
+    return QByteArray(body, int(sizeof body));
 }
 
 int32_t checkLoginTexts(const char *host, const char *user, const char *password)
