@@ -23,10 +23,13 @@ const char kUsage[] =
     "operations, file upload and download) until interrupted (SIGINT, SIGTERM).\n"
     "On start it prints one JSON line with the ports it bound, e.g.\n"
     "  {\"host\":\"127.0.0.1\",\"http_port\":40123,\"pid\":4711}\n"
+    "(with \"update_port\" and \"talk_port\" when those ports are served).\n"
     "\n"
     "Network:\n"
     "  --host ADDR          address to listen on (default 127.0.0.1)\n"
     "  --http-port N        HTTP port; 0 binds any free port (default 0)\n"
+    "  --update-port N      also serve the firmware-update port (0: any free port)\n"
+    "  --talk-port N        also serve the talk port (0: any free port)\n"
     "\n"
     "Accounts:\n"
     "  --user NAME          login user name (default admin)\n"
@@ -90,6 +93,7 @@ const QStringList kValueOptions = {
     QStringLiteral("--host"),   QStringLiteral("--http-port"), QStringLiteral("--user"),   QStringLiteral("--password"),
     QStringLiteral("--account"), QStringLiteral("--channels"), QStringLiteral("--name"),   QStringLiteral("--mac"),
     QStringLiteral("--serial"), QStringLiteral("--id"),        QStringLiteral("--ip"),     QStringLiteral("--fault"),
+    QStringLiteral("--update-port"), QStringLiteral("--talk-port"),
 };
 
 int fail(const QString &message)
@@ -141,6 +145,11 @@ int main(int argc, char **argv)
             if (!ok || port > 65535)
                 return fail(QStringLiteral("bad port %1").arg(v));
             options.httpPort = quint16(port);
+        } else if (arg == QLatin1String("--update-port") || arg == QLatin1String("--talk-port")) {
+            const uint port = v.toUInt(&ok);
+            if (!ok || port > 65535)
+                return fail(QStringLiteral("bad port %1").arg(v));
+            (arg == QLatin1String("--update-port") ? options.updatePort : options.talkPort) = int(port);
         } else if (arg == QLatin1String("--user")) {
             user = v;
         } else if (arg == QLatin1String("--password")) {
@@ -195,6 +204,10 @@ int main(int argc, char **argv)
     QJsonObject ports;
     ports.insert(QStringLiteral("host"), options.host);
     ports.insert(QStringLiteral("http_port"), sim.httpPort());
+    if (sim.updatePort())
+        ports.insert(QStringLiteral("update_port"), sim.updatePort());
+    if (sim.talkPort())
+        ports.insert(QStringLiteral("talk_port"), sim.talkPort());
     ports.insert(QStringLiteral("pid"), qint64(getpid()));
     const QByteArray line = QJsonDocument(ports).toJson(QJsonDocument::Compact);
     std::fprintf(stdout, "%s\n", line.constData());

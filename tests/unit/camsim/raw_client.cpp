@@ -77,6 +77,25 @@ QByteArray RawClient::readReply(int timeoutMs)
     }
 }
 
+QByteArray RawClient::readBytes(int count, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    QByteArray data = m_pending;
+    m_pending.clear();
+    while (data.size() < count && m_fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::recv(m_fd, chunk, size_t(qMin<int>(int(sizeof chunk), count - data.size())), 0);
+        if (n <= 0)
+            break;
+        data.append(chunk, int(n));
+    }
+    return data;
+}
+
 bool RawClient::waitClosed(int timeoutMs)
 {
     pollfd p{m_fd, POLLIN, 0};

@@ -19,6 +19,8 @@ public:
     /** Reads one reply: headers, then Content-Length body bytes, or until
      *  the peer closes. Empty on time-out or when nothing came. */
     QByteArray readReply(int timeoutMs = 3000);
+    /** Reads until @p count bytes came (binary protocols); fewer on time-out. */
+    QByteArray readBytes(int count, int timeoutMs = 3000);
     /** True when the peer closed the connection within @p timeoutMs. */
     bool waitClosed(int timeoutMs);
     /** Sizes of the pieces readReply received, in order. */

@@ -631,6 +631,41 @@ TEST_F(CamsimTest, MalformedRequestsGetAnErrorAndServingGoesOn)
     EXPECT_EQ(id.size(), 32) << "still serving";
 }
 
+TEST(CamsimStart, UpdateAndTalkPortsAreServedWhenAskedFor)
+{
+    Simulator httpOnly;
+    ASSERT_TRUE(httpOnly.start());
+    EXPECT_EQ(httpOnly.talkPort(), 0);
+    EXPECT_EQ(httpOnly.updateServer(), nullptr);
+
+    camsim::Options options;
+    options.updatePort = 0;
+    options.talkPort = 0;
+    Simulator sim(options);
+    if (!sim.start())
+        GTEST_SKIP() << sim.errorString().toStdString();
+    ASSERT_NE(sim.updatePort(), 0);
+    ASSERT_NE(sim.talkPort(), 0);
+    EXPECT_NE(sim.updateServer(), nullptr);
+
+    // the talk handshake: a 24-byte header (magic 0x8877, length 36,
+    // command 0x67) and its 36-byte payload; the answer's result is 0
+    QByteArray hello(24 + 36, '\0');
+    hello[0] = char(0x77);
+    hello[1] = char(0x88);
+    hello[4] = 36;
+    hello[8] = 0x67;
+    hello[24 + 4] = 'h';
+    hello[24 + 5] = 't';
+    hello[24 + 24] = char(0xff);
+    RawClient talk;
+    ASSERT_TRUE(talk.connectTo(sim.talkPort()));
+    ASSERT_TRUE(talk.send(hello));
+    const QByteArray answer = talk.readBytes(24);
+    ASSERT_GE(answer.size(), 24);
+    EXPECT_EQ(answer.mid(12, 4), QByteArray(4, '\0'));
+}
+
 TEST(CamsimStart, TwoSimulatorsCannotShareAPortAndStopIsFinal)
 {
     Simulator first;

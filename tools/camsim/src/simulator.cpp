@@ -6,6 +6,10 @@
 
 #include <QDateTime>
 
+#ifdef CAMSIM_HAVE_STREAM
+#include <camsim/stream_servers.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +60,10 @@ public:
     const Options options;
     Camera camera;
     TcpServer server;
+#ifdef CAMSIM_HAVE_STREAM
+    std::unique_ptr<UpdateServer> update;
+    std::unique_ptr<TalkServer> talk;
+#endif
     QString error;
     quint16 port = 0;
     std::atomic<bool> running{false};
@@ -276,8 +284,46 @@ bool Simulator::start()
         return false;
     }
     d->port = d->server.port();
+    if (!startStreamPorts()) {
+        d->server.stop();
+        return false;
+    }
     d->running = true;
     return true;
+}
+
+bool Simulator::startStreamPorts()
+{
+    if (d->options.updatePort < 0 && d->options.talkPort < 0)
+        return true;
+#ifdef CAMSIM_HAVE_STREAM
+    const std::string host = d->options.host.toStdString();
+    if (d->options.updatePort >= 0) {
+        UpdateServerOptions updateOptions;
+        updateOptions.accounts.clear();
+        for (const Account &a : d->camera.accounts())
+            updateOptions.accounts.push_back({a.user.toStdString(), a.password.toStdString()});
+        d->update = std::make_unique<UpdateServer>(updateOptions);
+        if (!d->update->start(host, quint16(d->options.updatePort))) {
+            d->error = QStringLiteral("cannot listen on %1:%2 (update)").arg(d->options.host).arg(d->options.updatePort);
+            d->update.reset();
+            return false;
+        }
+    }
+    if (d->options.talkPort >= 0) {
+        d->talk = std::make_unique<TalkServer>();
+        if (!d->talk->start(host, quint16(d->options.talkPort))) {
+            d->error = QStringLiteral("cannot listen on %1:%2 (talk)").arg(d->options.host).arg(d->options.talkPort);
+            d->talk.reset();
+            d->update.reset();
+            return false;
+        }
+    }
+    return true;
+#else
+    d->error = QStringLiteral("this build has no update and talk ports");
+    return false;
+#endif
 }
 
 void Simulator::stop()
@@ -285,7 +331,53 @@ void Simulator::stop()
     if (!d->running)
         return;
     d->server.stop();
+#ifdef CAMSIM_HAVE_STREAM
+    if (d->update)
+        d->update->stop();
+    if (d->talk)
+        d->talk->stop();
+#endif
     d->running = false;
+}
+
+quint16 Simulator::updatePort() const
+{
+    const UpdateServer *server = updateServer();
+#ifdef CAMSIM_HAVE_STREAM
+    return server ? server->port() : 0;
+#else
+    (void)server;
+    return 0;
+#endif
+}
+
+quint16 Simulator::talkPort() const
+{
+    const TalkServer *server = talkServer();
+#ifdef CAMSIM_HAVE_STREAM
+    return server ? server->port() : 0;
+#else
+    (void)server;
+    return 0;
+#endif
+}
+
+UpdateServer *Simulator::updateServer() const
+{
+#ifdef CAMSIM_HAVE_STREAM
+    return d->update.get();
+#else
+    return nullptr;
+#endif
+}
+
+TalkServer *Simulator::talkServer() const
+{
+#ifdef CAMSIM_HAVE_STREAM
+    return d->talk.get();
+#else
+    return nullptr;
+#endif
 }
 
 bool Simulator::isRunning() const { return d->running; }

@@ -57,6 +57,16 @@ constexpr int kCodeNoRecord = 0x81f05;      // 532229
 constexpr int kCodeSessionStale = 0x81f06;  // 532230
 constexpr int kCodeOkNotice = 0x81f9b;      // 532379
 
+// The binary update and talk ports (see <camsim/stream_servers.h>).
+struct UpdateServerOptions;
+struct UpdateSession;
+struct TalkServerOptions;
+struct TalkSession;
+template <class Options, class Session>
+class StreamServer;
+using UpdateServer = StreamServer<UpdateServerOptions, UpdateSession>;
+using TalkServer = StreamServer<TalkServerOptions, TalkSession>;
+
 /** One login account of the camera. */
 struct Account {
     QString user;
@@ -81,6 +91,10 @@ struct Options {
     QString serial = QStringLiteral("SN2024A0001234");
     QString deviceId = QStringLiteral("IPC0001234");
     QString ipAddress = QStringLiteral("192.168.1.64");
+    /** Firmware-update port (binary protocol): -1 not served, 0 any free port. */
+    int updatePort = -1;
+    /** Talk port (binary protocol): -1 not served, 0 any free port. */
+    int talkPort = -1;
     /** One line per request on stderr: connection, method, route (never the
      *  authid or the data), sizes and the status answered. */
     bool verbose = false;
@@ -212,7 +226,8 @@ public:
     Simulator(const Simulator &) = delete;
     Simulator &operator=(const Simulator &) = delete;
 
-    /** Binds the ports and starts serving. False (see errorString) when a
+    /** Binds the ports (HTTP, and update and talk when asked for) and starts
+     *  serving; the update port takes the same accounts as the login. False (see errorString) when a
      *  port cannot be bound. Calling it on a running simulator returns true. */
     bool start();
     /** Stops serving, closes every connection and joins the threads.
@@ -224,6 +239,14 @@ public:
     const Options &options() const;
     /** The HTTP port bound (valid after start()). */
     quint16 httpPort() const;
+    /** The update and talk ports bound; 0 when not served. */
+    quint16 updatePort() const;
+    quint16 talkPort() const;
+    /** The update and talk servers, to set their faults and read what they
+     *  received (include <camsim/stream_servers.h>); null when not served.
+     *  They live as long as the simulator. */
+    UpdateServer *updateServer() const;
+    TalkServer *talkServer() const;
 
     // ---- accounts and sessions --------------------------------------
     void setAccounts(const QList<Account> &accounts);
@@ -295,6 +318,8 @@ public:
     QList<UploadedFile> uploads() const;
 
 private:
+    bool startStreamPorts();
+
     class Private;
     std::unique_ptr<Private> d;
 };
