@@ -44,6 +44,8 @@ bool bodyComplete(const QByteArray &text, int bodyStart)
 
 QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, uint32_t stream)
 {
+    if (!path)
+        return QByteArray();
     switch (data) {
     case GetData::UserLinks:
         return Cgi::dataQuery(path, Cgi::percentEncode(Params::kUserLinksData), authid, Cgi::kAuthQuerySize);
@@ -80,6 +82,12 @@ int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, bool extendedRead)
     return spec && size < spec->size ? ORKNET_ERR_PARAM : ORKNET_OK;
 }
 
+QByteArray CParamObj::GetTarget(uint32_t type, uint32_t stream, const QByteArray &authid)
+{
+    const TypeRow *row = Params::findType(type);
+    return row ? getQuery(row->data, row->getPathFor(stream), authid, stream) : QByteArray();
+}
+
 int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const
 {
     if (!m_session)
@@ -106,7 +114,7 @@ int32_t CParamObj::GetConfig(uint32_t type, void *buffer, uint32_t size, uint32_
     const TypeRow *row = Params::findType(type);
     if (!row || !row->canGet())
         return ORKNET_ERR_FAILED;
-    return runGet(*row, row->getPathFor(stream), Read::Plain, buffer, size, channel, stream);
+    return runGet(*row, Read::Plain, buffer, size, channel, stream);
 }
 
 int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream)
@@ -114,11 +122,11 @@ int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint3
     const TypeRow *row = Params::findType(type);
     if (type != ORKNET_CFG_DEVICEINFO || !row || !row->canGet())
         return ORKNET_ERR_FAILED;
-    return runGet(*row, Params::kDeviceInfoExtendedPath, Read::Extended, buffer, size, channel, stream);
+    return runGet(*row, Read::Extended, buffer, size, channel, stream);
 }
 
-int32_t CParamObj::runGet(const TypeRow &row, const char *path, Read read, void *buffer, uint32_t size,
-                          uint32_t channel, uint32_t stream)
+int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,
+                          uint32_t stream)
 {
     QByteArray authid, host;
     uint16_t port = 0;
@@ -130,7 +138,9 @@ int32_t CParamObj::runGet(const TypeRow &row, const char *path, Read read, void 
     if (!param)
         return ORKNET_ERR_FAILED;
 
-    const QByteArray query = getQuery(read == Read::Extended ? GetData::None : row.data, path, authid, stream);
+    const QByteArray query = read == Read::Extended
+        ? getQuery(GetData::None, Params::kDeviceInfoExtendedPath, authid, stream)
+        : GetTarget(row.code, stream, authid);
     const int32_t sent = send(host, port, query);
     if (sent != ORKNET_OK)
         return sent;
@@ -142,15 +152,17 @@ int32_t CParamObj::runGet(const TypeRow &row, const char *path, Read read, void 
 int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
                                  uint32_t stream)
 {
-    // Each read appends to what came before, so a reply split over several
-    // reads is decoded whole on a later attempt. A complete reply that does
-    // not decode ends the get at once: no more data can come for it.
+    // Each attempt reads until the reply is whole (its headers and the body
+    // its Content-Length announces), the peer closes or the time-out passes,
+    // appending to what came before; a reply without a length is decoded
+    // again as more of it arrives. A complete reply that does not decode
+    // ends the get at once: no more data can come for it.
     std::vector<char> reply(kGetReplySize, '\0');
     const uint32_t timeoutMs = CLibraryManager::instance().receiveTimeoutMs();
     uint32_t received = 0;
     int32_t last = ORKNET_ERR_FAILED;
     for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
-        const int32_t got = receive(reply.data() + received, kGetReplySize - received, 1, timeoutMs);
+        const int32_t got = receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
         if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);

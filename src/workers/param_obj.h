@@ -66,6 +66,14 @@ public:
      */
     static int32_t CheckSize(uint32_t type, uint32_t size, bool extendedRead = false);
 
+    /**
+     * The request target of a get of @p type: path (by @p stream for the
+     * types that choose it), then "&data=" with the current Unix time or the
+     * type's query (percent-encoded), then "&auth=" and @p authid. Empty for
+     * a type without a get.
+     */
+    static QByteArray GetTarget(uint32_t type, uint32_t stream, const QByteArray &authid);
+
 private:
     enum class Read { Plain, Extended };
 
@@ -77,8 +85,8 @@ private:
     /** The multi-read receive and decode of a get reply. */
     int32_t receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
                           uint32_t stream);
-    int32_t runGet(const Params::TypeRow &row, const char *path, Read read, void *buffer, uint32_t size,
-                   uint32_t channel, uint32_t stream);
+    int32_t runGet(const Params::TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,
+                   uint32_t stream);
 
     const CLogonObj *m_session;
 };

@@ -1,0 +1,81 @@
+// The configuration worker against the simulator: what the exports hide
+// (the worker's own result of a set) and the request targets of the types
+// whose records are not read here.
+
+#include "params/type_table.h"
+#include "session/cgi.h"
+#include "session/logon_obj.h"
+#include "workers/param_obj.h"
+
+#include <camsim/simulator.h>
+
+#include <gtest/gtest.h>
+
+using namespace ZARIRI;
+
+namespace {
+
+TEST(ParamWorker, SessionWithoutAuthidSendsNothing)
+{
+    camsim::Simulator sim;
+    ASSERT_TRUE(sim.start());
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(); // never logged in
+    session->setHost("127.0.0.1");
+    session->setPort(sim.httpPort());
+    CParamObj worker(session.get());
+    ParamTime time{};
+    EXPECT_EQ(worker.GetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    EXPECT_EQ(worker.GetConfigV2(ORKNET_CFG_DEVICEINFO, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    CParamObj orphan(nullptr);
+    EXPECT_EQ(orphan.GetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    EXPECT_TRUE(sim.traffic().isEmpty());
+}
+
+TEST(ParamWorker, SetPassesTheDeviceCodeOn)
+{
+    camsim::Simulator sim;
+    ASSERT_TRUE(sim.start());
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
+    ParamTime time{126, 5, 6, 0, 7, 8, 9};
+    CParamObj worker(session.get());
+    EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_OK);
+
+    sim.setFault(QStringLiteral("/cgi/network.cgi?set=time"), camsim::Fault::code(532229));
+    EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), 532229);
+    sim.setFault(QStringLiteral("/cgi/network.cgi?set=time"), camsim::Fault::garbage());
+    EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    session->logout();
+}
+
+TEST(ParamWorker, GetTargets)
+{
+    const QByteArray fileList = Cgi::percentEncode("<?xml version=\"1.0\"?><root><file type='3' /></root>");
+    const QByteArray userLinks =
+        Cgi::percentEncode("<?xml version=\"1.0\"?><root><userlink  channel=\"0xff\" from=\"0xff\" /></root>");
+    struct Case
+    {
+        uint32_t type, stream;
+        QByteArray target;
+    } const cases[] = {
+        {ORKNET_CFG_HTTPS_FILE_LIST, 3, "/cgi/event.cgi?act=https_file_list&data=" + fileList + "&auth=AB12"},
+        {ORKNET_CFG_USER_LINKS, 0, "/cgi/network.cgi?act=user_links&data=" + userLinks + "&auth=AB12"},
+        {ORKNET_CFG_RTMP, 0, "/cgi/network.cgi?get=rtmp&data="},
+        {ORKNET_CFG_RTMP, 1, "/cgi/network.cgi?get=rtmpex&data="},
+        {ORKNET_CFG_AWB_53, 0, "/cgi/media.cgi?get=awb&data="},
+        {ORKNET_CFG_FACE_DEF, 0, "/cgi/ai.cgi?get=face_def&data="},
+        {ORKNET_CFG_PERIMETER_100, 0, ""},
+        {135, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const QByteArray target = CParamObj::GetTarget(c.type, c.stream, "AB12");
+        if (c.target.isEmpty() || c.target.contains("&auth="))
+            EXPECT_EQ(target, c.target) << c.type;
+        else
+            EXPECT_TRUE(target.startsWith(c.target) && target.endsWith("&auth=AB12")) << target.constData();
+    }
+    EXPECT_STREQ(Params::findType(ORKNET_CFG_RTMP)->setPathFor(1), "/cgi/network.cgi?set=rtmpex");
+}
+
+} // namespace
