@@ -66,6 +66,8 @@ public:
 #endif
     QString error;
     quint16 port = 0;
+    quint16 updatePort = 0;
+    quint16 talkPort = 0;
     std::atomic<bool> running{false};
 
     mutable std::mutex mutex;
@@ -309,6 +311,7 @@ bool Simulator::startStreamPorts()
             d->update.reset();
             return false;
         }
+        d->updatePort = d->update->port();
     }
     if (d->options.talkPort >= 0) {
         d->talk = std::make_unique<TalkServer>();
@@ -318,6 +321,7 @@ bool Simulator::startStreamPorts()
             d->update.reset();
             return false;
         }
+        d->talkPort = d->talk->port();
     }
     return true;
 #else
@@ -340,27 +344,8 @@ void Simulator::stop()
     d->running = false;
 }
 
-quint16 Simulator::updatePort() const
-{
-    const UpdateServer *server = updateServer();
-#ifdef CAMSIM_HAVE_STREAM
-    return server ? server->port() : 0;
-#else
-    (void)server;
-    return 0;
-#endif
-}
-
-quint16 Simulator::talkPort() const
-{
-    const TalkServer *server = talkServer();
-#ifdef CAMSIM_HAVE_STREAM
-    return server ? server->port() : 0;
-#else
-    (void)server;
-    return 0;
-#endif
-}
+quint16 Simulator::updatePort() const { return d->updatePort; }
+quint16 Simulator::talkPort() const { return d->talkPort; }
 
 UpdateServer *Simulator::updateServer() const
 {
