@@ -4,9 +4,16 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-runner="$ORKNET_BIN/tools/camsim/stream/orknet-camsim-stream"
-echo "\$ orknet-camsim-stream --update-port 0 --talk-port 0 --account admin:demo-pass --verbose"
-"$runner" --update-port 0 --talk-port 0 --account admin:demo-pass --verbose >"$work/ports" 2>"$work/sim.log" &
+# The simulator program serves both ports; before it did, a runner of the
+# two ports alone stood in for it.
+if "$CAMSIM" --help 2>/dev/null | grep -q -- --update-port; then
+    echo "\$ orknet-camsim --update-port 0 --talk-port 0 --user admin   (password from ORKNET_CAMSIM_PASSWORD)"
+    ORKNET_CAMSIM_PASSWORD=demo-pass "$CAMSIM" --update-port 0 --talk-port 0 --user admin >"$work/ports" 2>"$work/sim.log" &
+else
+    echo "\$ orknet-camsim-stream --update-port 0 --talk-port 0 --account admin:demo-pass --verbose"
+    "$ORKNET_BIN/tools/camsim/stream/orknet-camsim-stream" --update-port 0 --talk-port 0 --account admin:demo-pass \
+        --verbose >"$work/ports" 2>"$work/sim.log" &
+fi
 pid=$!
 for _ in $(seq 50); do [ -s "$work/ports" ] && break; sleep 0.1; done
 cat "$work/ports"
@@ -35,7 +42,9 @@ echo
 echo "\$ orknetctl talk 127.0.0.1:$talk_port tone.raw --frame-bytes 320 --interval-ms 20"
 "$ORKNETCTL" talk "127.0.0.1:$talk_port" "$work/tone.raw" --frame-bytes 320 --interval-ms 20
 
-sleep 0.3 # let the simulator report the closed connections
-echo
-echo "The simulator saw:"
-cat "$work/sim.log"
+if [ -s "$work/sim.log" ]; then
+    sleep 0.3 # let the simulator report the closed connections
+    echo
+    echo "The simulator saw:"
+    cat "$work/sim.log"
+fi

@@ -133,6 +133,10 @@ int runUpdate(const Args &args)
     if (!QFile::exists(QString::fromUtf8(image)))
         return fail(QStringLiteral("no such image file: %1").arg(QString::fromUtf8(image)));
 
+    // The login message has fixed fields for both texts.
+    if (user.toUtf8().size() > 31 || pass.toUtf8().size() > 15)
+        return fail(QStringLiteral("the update login takes a user name of at most 31 bytes and a password of at most 15"), 2);
+
     ORKNET_SetEventCallback(&onUpdateEvent);
     ORKNET_HANDLE handle = 0;
     const int32_t login = ORKNET_LoginUpdate(host.constData(), port, user.toUtf8().constData(),
