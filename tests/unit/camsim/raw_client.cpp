@@ -42,6 +42,11 @@ bool RawClient::send(const QByteArray &bytes)
     return true;
 }
 
+void RawClient::finishSending()
+{
+    ::shutdown(m_fd, SHUT_WR);
+}
+
 QByteArray RawClient::readReply(int timeoutMs)
 {
     m_pieces.clear();

@@ -16,6 +16,8 @@ public:
 
     bool connectTo(quint16 port);
     bool send(const QByteArray &bytes);
+    /** Ends the sending direction: the peer reads end of file. */
+    void finishSending();
     /** Reads one reply: headers, then Content-Length body bytes, or until
      *  the peer closes. Empty on time-out or when nothing came. */
     QByteArray readReply(int timeoutMs = 3000);

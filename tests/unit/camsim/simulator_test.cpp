@@ -622,6 +622,22 @@ TEST_F(CamsimTest, MalformedRequestsGetAnErrorAndServingGoesOn)
         client.send(c.bytes);
         EXPECT_EQ(statusOf(client.readReply(2000)), c.status);
     }
+    // mutations of a valid request: whatever comes back, the connection ends
+    const QByteArray valid = "POST /cgi/event.cgi?act=upload_file&auth=x&data=%3Croot%2F%3E HTTP/1.1\r\n"
+                             "Host: 127.0.0.1:80\r\nContent-Length: 4\r\n\r\nabcd";
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bytes = valid;
+        for (int k = 0; k < 1 + i % 4; ++k)
+            bytes[int(next() % quint32(bytes.size()))] = char(next() >> 16);
+        RawClient client;
+        ASSERT_TRUE(client.connectTo(port)) << "mutation " << i;
+        client.send(bytes);
+        client.finishSending();
+        client.readReply(2000);
+        EXPECT_TRUE(client.waitClosed(2000)) << "mutation " << i;
+    }
     {
         RawClient gone;  // half a request, then the client leaves
         ASSERT_TRUE(gone.connectTo(port));

@@ -105,6 +105,8 @@ void Simulator::Private::record(const Request &request)
     {
         std::lock_guard<std::mutex> lock(mutex);
         traffic.append(request);
+        while (traffic.size() > qMax(1, options.maxTrafficRecords))
+            traffic.removeFirst();
     }
     recorded.notify_all();
     if (options.verbose)

@@ -104,6 +104,8 @@ struct Options {
     int maxBodyBytes = 32 * 1024 * 1024;
     /** Most connections served at once; further ones are closed at accept. */
     int maxConnections = 64;
+    /** The traffic record keeps at most this many requests (the oldest go). */
+    int maxTrafficRecords = 100000;
     /** An idle connection is closed after this many milliseconds. */
     int idleTimeoutMs = 30000;
 };
