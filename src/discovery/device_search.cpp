@@ -1,0 +1,251 @@
+#include "discovery/device_search.h"
+
+#include "api/library_manager.h"
+#include "api/timing.h"
+#include "core_base/socket/hsocket.h"
+#include "discovery/datagram.h"
+#include "discovery/device_info.h"
+
+#include <orknet/orknet_codes.h>
+
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
+
+namespace ZARIRI {
+
+namespace {
+
+constexpr uint32_t kWorkerPollMs = 100;
+constexpr uint32_t kSenderPollMs = 200;
+constexpr int kReceiveWaitMs = 200;
+constexpr int kReceiveBufferSize = 2048;
+
+// Room in the kernel for a burst of replies: a cycle answered by a thousand
+// devices, to the group and to the sender, must not overflow it while the
+// receiver is busy with the first ones.
+constexpr int kSocketReceiveBuffer = 8 * 1024 * 1024;
+
+} // namespace
+
+// ---------------------------------------------------------------- receiver
+
+CRecvThread::~CRecvThread()
+{
+    clearRunning();
+    wait();
+}
+
+int CRecvThread::start(KELVOR::hSocket *socket, const LocalAddress &local)
+{
+    if (!socket)
+        return -1;
+    m_socket = socket;
+    m_local = local;
+    m_running.store(true);
+    QThread::start();
+    return 0;
+}
+
+void CRecvThread::run()
+{
+    while (m_running.load() && m_socket)
+        ReceiveOneReply();
+}
+
+int CRecvThread::ReceiveOneReply()
+{
+    if (!m_socket)
+        return -1;
+    char buffer[kReceiveBufferSize] = {};
+    KELVOR::hDatagramInfo info;
+    const int received = m_socket->ReceiveWaitInfo(buffer, sizeof buffer, int(Timing::scaled(kReceiveWaitMs)), &info);
+    if (received < 1)
+        return ORKNET_ERR_SEARCH;
+    // Each datagram belongs to the worker of the network it came in on: a
+    // group reply seen by the socket of another interface is not reported
+    // a second time.
+    if (info.ifIndex != 0 && m_local.ifIndex != 0 && info.ifIndex != m_local.ifIndex)
+        return ORKNET_ERR_SEARCH;
+
+    DeviceInfoRecord record;
+    switch (DecodeSearchReply(buffer, received, &record)) {
+    case ReplyStatus::Malformed:
+        return ORKNET_ERR_SEARCH;
+    case ReplyStatus::NoDevice:
+        return ORKNET_OK;
+    case ReplyStatus::Device:
+        break;
+    }
+    CLibraryManager::instance().raiseEvent(ORKNET_EVENT_DEVICE_FOUND, &record);
+    return ORKNET_OK;
+}
+
+// ------------------------------------------------------------------ sender
+
+CSendThread::CSendThread() = default;
+
+CSendThread::~CSendThread()
+{
+    stop();
+}
+
+void CSendThread::start(const LocalAddress &local, bool groupReceiver)
+{
+    m_local = local;
+    m_groupReceiver = groupReceiver;
+    m_running.store(true);
+    m_resendTimer.start(Timing::scaled(Timing::kSearchResendMs), false);
+    QThread::start();
+}
+
+void CSendThread::stop()
+{
+    m_running.store(false);
+    m_receiver.clearRunning();
+    m_receiver.wait();
+    wait();
+    if (m_socket) {
+        m_socket->Close();
+        m_socket.reset();
+    }
+}
+
+void CSendThread::run()
+{
+    auto socket = std::make_unique<KELVOR::hSocket>(KELVOR::hSocket::IPv4, KELVOR::hSocket::Datagram);
+    if (!socket->Create())
+        return;
+    const KELVOR::hSocketAddr local(m_local.address.constData(), kSearchReplyPort, kSearchGroup);
+    socket->SetBroadcast(true);
+    socket->SetReceiveBufferSize(kSocketReceiveBuffer);
+    socket->SetPacketInfo(true);
+    if (m_groupReceiver) {
+        // A socket bound to a unicast address gets no group or broadcast
+        // datagrams on every system: bind to the wildcard address, held to
+        // this worker's interface.
+        socket->BindToInterface(m_local.interfaceName.constData());
+        socket->SetMulticastAll(false);
+        socket->BindAddress(KELVOR::hSocketAddr("0.0.0.0", kSearchReplyPort));
+    } else {
+        // Another address of an interface whose group receiver exists: take
+        // what is sent to this address only.
+        socket->BindAddress(local);
+    }
+    socket->JoinGroup(local, true);
+    socket->SetSendSource(m_local.ifIndex, m_local.address.constData());
+    m_socket = std::move(socket);
+
+    m_receiver.start(m_socket.get(), m_local);
+    SendSearchRequest();
+    m_resendTimer.restart();
+    while (m_running.load()) {
+        if (m_resendTimer.expired()) {
+            SendSearchRequest();
+            m_resendTimer.restart();
+        }
+        msleep(Timing::scaled(kSenderPollMs));
+    }
+    // A stop that came before the receiver was started did not see it: the
+    // receiver ends here, so the socket outlives every read of it.
+    m_receiver.clearRunning();
+    m_receiver.wait();
+}
+
+int CSendThread::SendSearchRequest()
+{
+    if (!m_socket)
+        return ORKNET_ERR_FAILED;
+    static const QByteArray request = BuildSearchRequest();
+    m_socket->SendToAddress(request.constData(), request.size(), KELVOR::hSocketAddr(kSearchGroup, kDevicePort));
+    return m_socket->SendToAddress(request.constData(), request.size(),
+                                   KELVOR::hSocketAddr(kLimitedBroadcast, kDevicePort));
+}
+
+// ------------------------------------------------------------------ worker
+
+CMultiSocket::~CMultiSocket()
+{
+    clearRunning();
+    wait();
+    m_sender.stop();
+}
+
+int32_t CMultiSocket::start(const LocalAddress &local, uint32_t durationMs, bool groupReceiver)
+{
+    if (isRunning())
+        return ORKNET_ERR_FAILED;
+    m_local = local;
+    m_groupReceiver = groupReceiver;
+    m_running.store(true);
+    m_durationTimer.start(std::max(durationMs, Timing::scaled(Timing::kSearchMinDurationMs)), false);
+    QThread::start();
+    return ORKNET_OK;
+}
+
+void CMultiSocket::run()
+{
+    m_sender.start(m_local, m_groupReceiver);
+    while (m_running.load() && !m_durationTimer.expired())
+        msleep(Timing::scaled(kWorkerPollMs));
+    m_sender.stop();
+}
+
+// -------------------------------------------------------------- controller
+
+CDeviceSearch &CDeviceSearch::instance()
+{
+    static CDeviceSearch search;
+    return search;
+}
+
+CDeviceSearch::CDeviceSearch()
+{
+    // The manager is complete before the controller, so it outlives it: the
+    // controller's shutdown joins every receiver while events can still go out.
+    CLibraryManager::instance();
+}
+
+CDeviceSearch::~CDeviceSearch()
+{
+    Stop();
+}
+
+int32_t CDeviceSearch::Start(const char *address, uint32_t durationMs)
+{
+    if (!address)
+        return ORKNET_ERR_PARAM;
+    const QList<LocalAddress> addresses = UsableLocalAddresses(address);
+    QMutexLocker lock(&m_lock);
+    QSet<uint32_t> interfacesTaken;
+    for (const LocalAddress &local : addresses) {
+        const bool groupReceiver = !interfacesTaken.contains(local.ifIndex);
+        interfacesTaken.insert(local.ifIndex);
+        auto worker = std::make_unique<CMultiSocket>();
+        worker->start(local, durationMs, groupReceiver);
+        m_workers.push_back(std::move(worker));
+    }
+    return ORKNET_OK;
+}
+
+int32_t CDeviceSearch::Stop()
+{
+    QMutexLocker lock(&m_lock);
+    for (const auto &worker : m_workers)
+        worker->clearRunning();
+    for (auto &worker : m_workers) {
+        worker->wait();
+        worker.reset();
+    }
+    m_workers.clear();
+    return ORKNET_OK;
+}
+
+int CDeviceSearch::workerCount() const
+{
+    QMutexLocker lock(&m_lock);
+    return int(m_workers.size());
+}
+
+} // namespace ZARIRI

@@ -1,0 +1,146 @@
+#ifndef ORKNET_DISCOVERY_DEVICE_SEARCH_H
+#define ORKNET_DISCOVERY_DEVICE_SEARCH_H
+
+// The device search: one worker per usable local IPv4 address, each with a
+// sender thread that repeats the search request and a receiver thread that
+// turns every reply into event 5.
+
+#include "discovery/local_interfaces.h"
+#include "session/poll_timer.h"
+
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace KELVOR {
+class hSocket;
+}
+
+namespace ZARIRI {
+
+/**
+ * Reads the replies arriving on its sender's socket and raises event 5 for
+ * each device reply, until its running flag is cleared. Borrows the socket.
+ */
+class CRecvThread : public QThread
+{
+public:
+    CRecvThread() = default;
+    ~CRecvThread() override;
+
+    /** Starts reading @p socket for the worker of @p local; -1 for a null socket. */
+    int start(KELVOR::hSocket *socket, const LocalAddress &local);
+    void clearRunning() { m_running.store(false); }
+
+    /**
+     * Waits up to 200 ms for one datagram; raises event 5 when it is a device
+     * reply that arrived on this worker's network.
+     * @return ORKNET_OK (also for a reply with no device in it), -1 without a
+     *         socket, ORKNET_ERR_SEARCH for nothing, an error or a datagram
+     *         that is not a usable reply.
+     */
+    int ReceiveOneReply();
+
+protected:
+    void run() override;
+
+private:
+    KELVOR::hSocket *m_socket = nullptr;
+    LocalAddress m_local;
+    std::atomic<bool> m_running{false};
+};
+
+/**
+ * Owns the worker's socket: opens and binds it, starts the receiver, sends
+ * the search request at once and then every resend period.
+ */
+class CSendThread : public QThread
+{
+public:
+    CSendThread();
+    ~CSendThread() override;
+
+    /** Starts the thread for @p local. With @p groupReceiver the socket takes
+     *  group and broadcast replies of the interface as well as those sent to
+     *  the address (one worker per interface does). */
+    void start(const LocalAddress &local, bool groupReceiver);
+    /** Clears both running flags, waits for the receiver, then for the sender,
+     *  and closes the socket. */
+    void stop();
+    void clearRunning() { m_running.store(false); }
+
+    /** Sends the request to the group, then to the limited broadcast address;
+     *  the result of the second send, or ORKNET_ERR_FAILED without a socket. */
+    int SendSearchRequest();
+
+protected:
+    void run() override;
+
+private:
+    std::unique_ptr<KELVOR::hSocket> m_socket;
+    LocalAddress m_local;
+    bool m_groupReceiver = true;
+    std::atomic<bool> m_running{false};
+    CPollTimer m_resendTimer;
+    CRecvThread m_receiver;
+};
+
+/** One search worker: runs its sender for the search duration. */
+class CMultiSocket : public QThread
+{
+public:
+    CMultiSocket() = default;
+    ~CMultiSocket() override;
+
+    /** ORKNET_ERR_FAILED when already running, else ORKNET_OK. A duration
+     *  below 500 ms searches 500 ms. */
+    int32_t start(const LocalAddress &local, uint32_t durationMs, bool groupReceiver);
+    void clearRunning() { m_running.store(false); }
+
+protected:
+    void run() override;
+
+private:
+    LocalAddress m_local;
+    bool m_groupReceiver = true;
+    CPollTimer m_durationTimer;
+    std::atomic<bool> m_running{false};
+    CSendThread m_sender;
+};
+
+/**
+ * The library-wide search controller. Built beside the library manager and
+ * destroyed before it, stopping and joining every worker on the way out.
+ */
+class CDeviceSearch
+{
+public:
+    static CDeviceSearch &instance();
+
+    /** Starts one worker per usable local address matching @p address
+     *  ("0.0.0.0": all). ORKNET_ERR_PARAM for null; ORKNET_OK otherwise, also
+     *  when nothing qualified. Workers of an earlier start keep running. */
+    int32_t Start(const char *address, uint32_t durationMs);
+
+    /** Stops every worker and waits for all their threads: no event 5 follows
+     *  the return. Always ORKNET_OK. */
+    int32_t Stop();
+
+    /** Workers in the list, running or finished (for tests). */
+    int workerCount() const;
+
+private:
+    CDeviceSearch();
+    ~CDeviceSearch();
+
+    mutable QMutex m_lock;
+    std::vector<std::unique_ptr<CMultiSocket>> m_workers;
+};
+
+} // namespace ZARIRI
+
+#endif
