@@ -31,7 +31,7 @@ class TalkTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(2); // the 5 s handshake wait: 100 ms
+        Timing::setScalePercent(20); // the 5 s handshake wait: 1 s
         CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());

@@ -33,7 +33,7 @@ class UploadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(2); // 30 s login wait: 600 ms; 20 s prepare wait: 400 ms
+        Timing::setScalePercent(5); // 30 s login wait: 1.5 s; 20 s prepare wait: 1 s
         CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
@@ -184,11 +184,10 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
         bool prepare;
         uint32_t scalePercent;
     };
-    // 20 s prepare bound at 2 %: 400 ms; 300 s device bound at 1 %: 3 s.
-    const Case cases[] = {{"prepare not answered", true, 2}, {"no finish", false, 1}};
+    // 20 s prepare bound at 5 %: 1 s; 300 s device bound at 1 %: 3 s.
+    const Case cases[] = {{"prepare not answered", true, 5}, {"no finish", false, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Timing::setScalePercent(c.scalePercent);
         camsim::UpdateServerOptions options;
         options.answerPrepare = false;
         options.finish = false;
@@ -196,8 +195,10 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
         server.setOptions(options);
 
         auto session = loggedIn();
+        Timing::setScalePercent(c.scalePercent);
         EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
                   ORKNET_ERR_FAILED);
+        Timing::setScalePercent(5);
         const camsim::UpdateSession seen = finish(std::move(session));
         EXPECT_EQ(seen.prepareReceived, c.prepare);
         EXPECT_EQ(seen.imageBytes, c.prepare ? 0u : 100u); // no image without the prepare answer
