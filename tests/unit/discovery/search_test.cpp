@@ -1,0 +1,106 @@
+// The search receiver on a loopback socket (no group, no broadcast: replies
+// are sent to 127.0.0.1 directly), and the controller's argument rules.
+
+#include "api/library_manager.h"
+#include "core_base/socket/hsocket.h"
+#include "discovery/datagram.h"
+#include "discovery/device_search.h"
+
+#include <orknet/orknet_codes.h>
+#include <orknet/orknet_records.h>
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <net/if.h>
+
+using namespace ZARIRI;
+
+namespace {
+
+QMutex g_lock;
+QList<QByteArray> g_names;
+
+int32_t ORKNET_CALL recordEvent(int32_t code, void *data)
+{
+    if (code == ORKNET_EVENT_DEVICE_FOUND) {
+        QMutexLocker lock(&g_lock);
+        g_names.append(static_cast<const DeviceInfoRecord *>(data)->DeviceName);
+    }
+    return 0;
+}
+
+QList<QByteArray> namesSeen()
+{
+    QMutexLocker lock(&g_lock);
+    return g_names;
+}
+
+QByteArray reply(const QByteArray &name, uint32_t code = CMD_SEARCH_REPLY)
+{
+    CommandHeader command;
+    command.code = code;
+    return BuildDatagram(DatagramHeader(), command, "<MulticastInfoCommand DeviceName='" + name + "' />");
+}
+
+} // namespace
+
+TEST(SearchReceiver, ReportsRepliesOfItsOwnNetworkOnly)
+{
+    CLibraryManager::instance().setEventCallback(recordEvent);
+    const uint32_t loopback = if_nametoindex("lo");
+    ASSERT_NE(loopback, 0u);
+    const struct {
+        const char *what;
+        uint32_t workerInterface;
+        QList<QByteArray> expected;
+    } cases[] = {
+        {"the worker of the interface the replies came in on", loopback, {"first", "third"}},
+        {"the worker of another interface", loopback + 1000, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QMutexLocker lock(&g_lock);
+            g_names.clear();
+        }
+        KELVOR::hSocket socket(KELVOR::hSocket::IPv4, KELVOR::hSocket::Datagram);
+        ASSERT_TRUE(socket.Create());
+        ASSERT_TRUE(socket.BindLocal("127.0.0.1", 0));
+        ASSERT_TRUE(socket.SetPacketInfo(true));
+        const KELVOR::hSocketAddr target("127.0.0.1", uint16_t(socket.LocalPort()));
+        KELVOR::hSocket sender(KELVOR::hSocket::IPv4, KELVOR::hSocket::Datagram);
+        ASSERT_TRUE(sender.Create());
+        for (const QByteArray &datagram : {reply("first"), reply("request", CMD_SEARCH_REQUEST),
+                                           reply("cut").left(100), QByteArray("junk"), reply("third")})
+            ASSERT_EQ(sender.SendToAddress(datagram.constData(), datagram.size(), target), datagram.size());
+
+        CRecvThread receiver;
+        EXPECT_EQ(receiver.start(nullptr, LocalAddress()), -1);
+        ASSERT_EQ(receiver.start(&socket, LocalAddress{"127.0.0.1", "lo", c.workerInterface}), 0);
+        // Five datagrams wait in the socket; once they are read, the receiver
+        // only meets its 200 ms time-outs.
+        for (int round = 0; round < 100 && namesSeen().size() < c.expected.size(); ++round)
+            QThread::msleep(20);
+        QThread::msleep(300);
+        receiver.clearRunning();
+        receiver.wait();
+        EXPECT_EQ(namesSeen(), c.expected);
+    }
+}
+
+TEST(SearchController, ArgumentsThatStartNothing)
+{
+    CDeviceSearch &search = CDeviceSearch::instance();
+    EXPECT_EQ(search.Stop(), ORKNET_OK) << "stop with nothing running";
+    EXPECT_EQ(search.Start(nullptr, 1000), ORKNET_ERR_PARAM);
+    // An empty text and a text naming no local address select no address:
+    // nothing is sent, and the start still succeeds.
+    EXPECT_EQ(search.Start("", 1000), ORKNET_OK);
+    EXPECT_EQ(search.Start("not an address", 1000), ORKNET_OK);
+    EXPECT_EQ(search.workerCount(), 0);
+    EXPECT_EQ(search.Stop(), ORKNET_OK);
+}
