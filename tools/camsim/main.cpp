@@ -31,6 +31,15 @@ const char kUsage[] =
     "  --update-port N      also serve the firmware-update port (0: any free port)\n"
     "  --talk-port N        also serve the talk port (0: any free port)\n"
     "\n"
+    "Discovery (sends to 239.255.255.239 and to the searching host: run it only\n"
+    "where that is wanted, e.g. inside a network namespace made for a test):\n"
+    "  --discovery          answer device searches on UDP 60005 and apply the\n"
+    "                       broadcast commands addressed to the devices' MACs\n"
+    "  --devices N          answer as N devices, distinct MAC, id, name and address\n"
+    "                       (default 1; the first is the device below)\n"
+    "  --encrypt-replies    encipher the search replies\n"
+    "  --reply-to WHERE     group, sender or both (default both)\n"
+    "\n"
     "Accounts:\n"
     "  --user NAME          login user name (default admin)\n"
     "  --password TEXT      its password (default: $ORKNET_CAMSIM_PASSWORD, else\n"
@@ -93,7 +102,8 @@ const QStringList kValueOptions = {
     QStringLiteral("--host"),   QStringLiteral("--http-port"), QStringLiteral("--user"),   QStringLiteral("--password"),
     QStringLiteral("--account"), QStringLiteral("--channels"), QStringLiteral("--name"),   QStringLiteral("--mac"),
     QStringLiteral("--serial"), QStringLiteral("--id"),        QStringLiteral("--ip"),     QStringLiteral("--fault"),
-    QStringLiteral("--update-port"), QStringLiteral("--talk-port"),
+    QStringLiteral("--update-port"), QStringLiteral("--talk-port"), QStringLiteral("--devices"),
+    QStringLiteral("--reply-to"),
 };
 
 int fail(const QString &message)
@@ -134,6 +144,10 @@ int main(int argc, char **argv)
             options.verbose = true;
         } else if (arg == QLatin1String("--percent-replies")) {
             percent = true;
+        } else if (arg == QLatin1String("--discovery")) {
+            options.discovery = true;
+        } else if (arg == QLatin1String("--encrypt-replies")) {
+            options.encryptDiscoveryReplies = true;
         } else if (!kValueOptions.contains(arg)) {
             return fail(QStringLiteral("unknown option %1").arg(arg));
         } else if (!value(&v)) {
@@ -150,6 +164,19 @@ int main(int argc, char **argv)
             if (!ok || port > 65535)
                 return fail(QStringLiteral("bad port %1").arg(v));
             (arg == QLatin1String("--update-port") ? options.updatePort : options.talkPort) = int(port);
+        } else if (arg == QLatin1String("--devices")) {
+            options.discoveryDevices = v.toInt(&ok);
+            if (!ok || options.discoveryDevices < 1 || options.discoveryDevices > 65536)
+                return fail(QStringLiteral("--devices wants 1 to 65536"));
+        } else if (arg == QLatin1String("--reply-to")) {
+            if (v == QLatin1String("group"))
+                options.discoveryReplyTo = camsim::Options::ReplyTo::Group;
+            else if (v == QLatin1String("sender"))
+                options.discoveryReplyTo = camsim::Options::ReplyTo::Sender;
+            else if (v == QLatin1String("both"))
+                options.discoveryReplyTo = camsim::Options::ReplyTo::Both;
+            else
+                return fail(QStringLiteral("--reply-to wants group, sender or both"));
         } else if (arg == QLatin1String("--user")) {
             user = v;
         } else if (arg == QLatin1String("--password")) {
@@ -208,6 +235,10 @@ int main(int argc, char **argv)
         ports.insert(QStringLiteral("update_port"), sim.updatePort());
     if (sim.talkPort())
         ports.insert(QStringLiteral("talk_port"), sim.talkPort());
+    if (options.discovery) {
+        ports.insert(QStringLiteral("discovery_port"), 60005);
+        ports.insert(QStringLiteral("devices"), options.discoveryDevices);
+    }
     ports.insert(QStringLiteral("pid"), qint64(getpid()));
     const QByteArray line = QJsonDocument(ports).toJson(QJsonDocument::Compact);
     std::fprintf(stdout, "%s\n", line.constData());

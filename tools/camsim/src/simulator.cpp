@@ -9,6 +9,9 @@
 #ifdef CAMSIM_HAVE_STREAM
 #include <camsim/stream_servers.h>
 #endif
+#ifdef CAMSIM_HAVE_DISCOVERY
+#include <discovery_responder.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -63,6 +66,9 @@ public:
 #ifdef CAMSIM_HAVE_STREAM
     std::unique_ptr<UpdateServer> update;
     std::unique_ptr<TalkServer> talk;
+#endif
+#ifdef CAMSIM_HAVE_DISCOVERY
+    std::unique_ptr<DiscoveryResponder> discovery;
 #endif
     QString error;
     quint16 port = 0;
@@ -288,8 +294,12 @@ bool Simulator::start()
         return false;
     }
     d->port = d->server.port();
-    if (!startStreamPorts()) {
+    if (!startStreamPorts() || !startDiscovery()) {
         d->server.stop();
+#ifdef CAMSIM_HAVE_STREAM
+        d->update.reset();
+        d->talk.reset();
+#endif
         return false;
     }
     d->running = true;
@@ -332,6 +342,60 @@ bool Simulator::startStreamPorts()
 #endif
 }
 
+bool Simulator::startDiscovery()
+{
+    if (!d->options.discovery)
+        return true;
+#ifdef CAMSIM_HAVE_DISCOVERY
+    DiscoveryOptions options;
+    options.devices = qMax(1, d->options.discoveryDevices);
+    options.encrypted = d->options.encryptDiscoveryReplies;
+    switch (d->options.discoveryReplyTo) {
+    case Options::ReplyTo::Group: options.replyTo = ReplyTarget::Group; break;
+    case Options::ReplyTo::Sender: options.replyTo = ReplyTarget::Sender; break;
+    case Options::ReplyTo::Both: options.replyTo = ReplyTarget::Both; break;
+    }
+    auto responder = std::make_unique<DiscoveryResponder>(options);
+    for (int i = 0; i < options.devices; ++i) {
+        DiscoveryDevice device = DefaultDevice(options, i);
+        device.httpPort = d->port;
+        if (d->updatePort)
+            device.updatePort = d->updatePort;
+        device.channelNum = d->options.channels;
+        if (i == 0) {
+            // the first device is the camera the HTTP side plays
+            device.deviceName = d->options.deviceName.toStdString();
+            device.deviceId = d->options.deviceId.toStdString();
+            device.serial = d->options.serial.toStdString();
+            device.ip = d->options.ipAddress.toStdString();
+            const QStringList mac = d->options.macAddress.split(QLatin1Char(':'));
+            for (int b = 0; b < 6 && mac.size() == 6; ++b)
+                device.mac[b] = uint8_t(mac[b].toUInt(nullptr, 16));
+        }
+        responder->setDevice(i, device);
+    }
+    std::string error;
+    if (!responder->start(&error)) {
+        d->error = QStringLiteral("discovery: %1").arg(QString::fromStdString(error));
+        return false;
+    }
+    d->discovery = std::move(responder);
+    return true;
+#else
+    d->error = QStringLiteral("this build has no discovery responder");
+    return false;
+#endif
+}
+
+DiscoveryResponder *Simulator::discoveryResponder() const
+{
+#ifdef CAMSIM_HAVE_DISCOVERY
+    return d->discovery.get();
+#else
+    return nullptr;
+#endif
+}
+
 void Simulator::stop()
 {
     if (!d->running)
@@ -342,6 +406,10 @@ void Simulator::stop()
         d->update->stop();
     if (d->talk)
         d->talk->stop();
+#endif
+#ifdef CAMSIM_HAVE_DISCOVERY
+    if (d->discovery)
+        d->discovery->stop();
 #endif
     d->running = false;
 }

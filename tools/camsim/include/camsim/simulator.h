@@ -67,6 +67,9 @@ class StreamServer;
 using UpdateServer = StreamServer<UpdateServerOptions, UpdateSession>;
 using TalkServer = StreamServer<TalkServerOptions, TalkSession>;
 
+// The discovery side (see discovery_responder.h of the camsim_discovery library).
+class DiscoveryResponder;
+
 /** One login account of the camera. */
 struct Account {
     QString user;
@@ -95,6 +98,20 @@ struct Options {
     int updatePort = -1;
     /** Talk port (binary protocol): -1 not served, 0 any free port. */
     int talkPort = -1;
+    /** Answer device searches on UDP 60005 (group 239.255.255.239) and apply
+     *  the broadcast commands addressed to the devices' MACs. Replies go to
+     *  the group and to the sender: use it only inside a network namespace
+     *  made for the purpose, never in the machine's own. */
+    bool discovery = false;
+    /** Devices answering each search (distinct MAC, id, name and address);
+     *  the first one carries the identity above. All name this simulator's
+     *  HTTP (and update) port. */
+    int discoveryDevices = 1;
+    /** Search replies enciphered instead of in clear. */
+    bool encryptDiscoveryReplies = false;
+    enum class ReplyTo { Group, Sender, Both };
+    /** Where search replies go (port 60002 of the group, of the sender, or both). */
+    ReplyTo discoveryReplyTo = ReplyTo::Both;
     /** One line per request on stderr: connection, method, route (never the
      *  authid or the data), sizes and the status answered. */
     bool verbose = false;
@@ -249,6 +266,9 @@ public:
      *  They live as long as the simulator. */
     UpdateServer *updateServer() const;
     TalkServer *talkServer() const;
+    /** The discovery responder, to read the datagrams and commands it got;
+     *  null when discovery is off. */
+    DiscoveryResponder *discoveryResponder() const;
 
     // ---- accounts and sessions --------------------------------------
     void setAccounts(const QList<Account> &accounts);
@@ -321,6 +341,7 @@ public:
 
 private:
     bool startStreamPorts();
+    bool startDiscovery();
 
     class Private;
     std::unique_ptr<Private> d;
