@@ -141,40 +141,7 @@ QByteArray FormatMac(const uint8_t mac[6])
     return QByteArray(buffer);
 }
 
-uint64_t LoadInt(const uint8_t *p, int width)
-{
-    uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-void StoreInt(uint8_t *p, int width, uint64_t value)
-{
-    for (int i = 0; i < width; ++i, value >>= 8)
-        p[i] = uint8_t(value);
-}
-
 // ---- schedule segments and action lists -------------------------------------
-
-const SegmentPart kSegmentParts[12] = {
-    {"on", 0, 1},           {"begin_day", 1, 5},      {"end_day", 32, 5},    {"begin_hour", 6, 5},
-    {"begin_minute", 11, 6}, {"begin_second", 17, 6}, {"begin_millisec", 23, 9}, {"end_hour", 37, 5},
-    {"end_minute", 42, 6},  {"end_second", 48, 6},    {"end_millisec", 54, 9}, {"type", 63, 1},
-};
-
-uint32_t SegmentValue(const ScheduleSegment &segment, const SegmentPart &part)
-{
-    const uint64_t word = LoadInt(segment.bits, 8);
-    return uint32_t((word >> part.shift) & ((uint64_t(1) << part.bits) - 1));
-}
-
-void SetSegmentValue(ScheduleSegment &segment, const SegmentPart &part, uint32_t value)
-{
-    const uint64_t mask = ((uint64_t(1) << part.bits) - 1) << part.shift;
-    const uint64_t word = (LoadInt(segment.bits, 8) & ~mask) | ((uint64_t(value) << part.shift) & mask);
-    StoreInt(segment.bits, 8, word);
-}
 
 void ReadSegment(const CHXmlElement *node, ScheduleSegment *segment)
 {

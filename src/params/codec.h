@@ -60,23 +60,16 @@ bool ReadMac(const QByteArray &text, char separator, uint8_t mac[6]);
 /** "%02X:%02X:%02X:%02X:%02X:%02X". */
 QByteArray FormatMac(const uint8_t mac[6]);
 
-/** Little-endian integer of @p width (1, 2, 4 or 8) bytes at @p p. */
-uint64_t LoadInt(const uint8_t *p, int width);
-void StoreInt(uint8_t *p, int width, uint64_t value);
-
 // ---- special shapes -------------------------------------------------------
 
-/** The parts of a ScheduleSegment, in the order a body writes them. */
-struct SegmentPart
+inline uint32_t SegmentValue(const ScheduleSegment &segment, const SegmentPart &part)
 {
-    const char *attr;
-    uint8_t shift;
-    uint8_t bits;
-};
-extern const SegmentPart kSegmentParts[12];
-
-uint32_t SegmentValue(const ScheduleSegment &segment, const SegmentPart &part);
-void SetSegmentValue(ScheduleSegment &segment, const SegmentPart &part, uint32_t value);
+    return SegmentValue(segment.bits, part);
+}
+inline void SetSegmentValue(ScheduleSegment &segment, const SegmentPart &part, uint32_t value)
+{
+    SetSegmentValue(segment.bits, part, value);
+}
 
 /** Fills @p segment from a segment node: all bits cleared, then each part
  *  present in the node stored. A null node leaves the segment untouched. */

@@ -7,7 +7,7 @@
 // field of the packed struct (include/orknet/orknet_params.h) and the
 // conversion; the order of the rows is the order of the attributes in a body.
 
-#include "params/param_table.h"
+#include "param_table.h"
 
 #include <orknet/orknet_params.h>
 

@@ -33,6 +33,47 @@ struct Span
     constexpr const T &operator[](uint16_t i) const { return data[i]; }
 };
 
+/** Little-endian integer of @p width (1 to 8) bytes at @p p (no alignment needed). */
+inline uint64_t LoadInt(const uint8_t *p, int width)
+{
+    uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+inline void StoreInt(uint8_t *p, int width, uint64_t value)
+{
+    for (int i = 0; i < width; ++i, value >>= 8)
+        p[i] = uint8_t(value);
+}
+
+/** One part of a ScheduleSegment (8 bytes, one 64-bit little-endian
+ *  bit-field); kSegmentParts lists them in the order a body writes them. */
+struct SegmentPart
+{
+    const char *attr;
+    uint8_t shift;
+    uint8_t bits;
+};
+inline constexpr SegmentPart kSegmentParts[12] = {
+    {"on", 0, 1},           {"begin_day", 1, 5},      {"end_day", 32, 5},        {"begin_hour", 6, 5},
+    {"begin_minute", 11, 6}, {"begin_second", 17, 6}, {"begin_millisec", 23, 9}, {"end_hour", 37, 5},
+    {"end_minute", 42, 6},  {"end_second", 48, 6},    {"end_millisec", 54, 9},   {"type", 63, 1},
+};
+
+/** The value of @p part in the 8 segment bytes at @p segment. */
+inline uint32_t SegmentValue(const uint8_t *segment, const SegmentPart &part)
+{
+    return uint32_t((LoadInt(segment, 8) >> part.shift) & ((uint64_t(1) << part.bits) - 1));
+}
+
+inline void SetSegmentValue(uint8_t *segment, const SegmentPart &part, uint32_t value)
+{
+    const uint64_t mask = ((uint64_t(1) << part.bits) - 1) << part.shift;
+    StoreInt(segment, 8, (LoadInt(segment, 8) & ~mask) | ((uint64_t(value) << part.shift) & mask));
+}
+
 /** How one value travels between the packed field and its XML text. */
 enum class Conv : uint8_t {
     U,        ///< unsigned integer of 1, 2 or 4 bytes; read with automatic base ("0x", "0"), written "%u"

@@ -4,7 +4,7 @@
 // Every record kind whose table exists, by codec class name. A record family
 // added later puts its tables in a header of its own and lists them here.
 
-#include "params/device_records.h"
+#include "device_records.h"
 
 #include <cstring>
 

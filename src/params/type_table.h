@@ -6,7 +6,7 @@
 // whose record class has no table yet (record_specs.h) is refused in both
 // directions. Data only: usable by the library and by orknetctl.
 
-#include "params/record_specs.h"
+#include "record_specs.h"
 
 #include <orknet/orknet_codes.h>
 

@@ -1,0 +1,28 @@
+# Configuration records as JSON: the simulator's system description, device
+# identity and clock; then the clock is set and read back.
+set -euo pipefail
+out=$(mktemp)
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
+ORKNET_CAMSIM_PASSWORD=demo-pass "$CAMSIM" --http-port 0 --user admin >"$out" &
+pid=$!
+for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
+port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' "$out")
+[ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
+cam="127.0.0.1:$port"
+export ORKNET_PASSWORD=demo-pass
+
+for type in sysinfo deviceinfo time; do
+    echo "\$ orknetctl get $type $cam -u admin"
+    "$ORKNETCTL" get "$type" "$cam" -u admin
+    echo
+done
+
+echo "\$ echo '{\"year\": 2027, \"month\": 1, \"day\": 2, \"hour\": 7, \"minute\": 30, \"second\": 0}' | orknetctl set time $cam -u admin"
+echo '{"year": 2027, "month": 1, "day": 2, "hour": 7, "minute": 30, "second": 0}' \
+    | "$ORKNETCTL" set time "$cam" -u admin
+echo
+echo "\$ orknetctl get time $cam -u admin --raw"
+"$ORKNETCTL" get time "$cam" -u admin --raw
+echo
+echo "\$ echo '{\"second\": 64}' | orknetctl set time $cam -u admin   (a value out of range is refused)"
+echo '{"second": 64}' | "$ORKNETCTL" set time "$cam" -u admin 2>&1 || true

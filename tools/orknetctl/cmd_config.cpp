@@ -1,0 +1,286 @@
+// orknetctl types, orknetctl get, orknetctl set: configuration records as JSON.
+
+#include "cli.h"
+#include "json_record.h"
+
+#include <orknet/orknet.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <vector>
+
+using namespace orknetctl;
+using ZARIRI::Params::RecordSpec;
+using ZARIRI::Params::TypeRow;
+
+namespace {
+
+/** "time" for ORKNET_CFG_TIME: the constant's name without its prefix, in lower case. */
+QString shortName(const TypeRow &row)
+{
+    return QString::fromLatin1(row.name).mid(int(qstrlen("ORKNET_CFG_"))).toLower();
+}
+
+/** The row named by @p text: a code, a short name or the constant's name. */
+const TypeRow *findRow(const QString &text)
+{
+    bool isNumber = false;
+    const uint code = text.toUInt(&isNumber, 0);
+    for (const TypeRow &row : ZARIRI::Params::kTypeTable) {
+        if (isNumber ? row.code == code
+                     : (shortName(row) == text.toLower() || QLatin1String(row.name) == text.toUpper()))
+            return &row;
+    }
+    return nullptr;
+}
+
+QString directions(const TypeRow &row)
+{
+    QStringList list;
+    if (row.getPath)
+        list << (row.canGet() ? QStringLiteral("get") : QStringLiteral("(get)"));
+    if (row.setPath)
+        list << (row.canSet() ? QStringLiteral("set") : QStringLiteral("(set)"));
+    return list.join(QLatin1Char(' '));
+}
+
+int runTypes(const Args &args)
+{
+    const bool asJson = args.flag(QStringLiteral("json"));
+    if (!args.unknownOptions().isEmpty())
+        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+    if (args.positionalCount() == 1) {
+        const TypeRow *row = findRow(args.positional(0));
+        if (!row)
+            return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
+        if (!row->spec())
+            return fail(QStringLiteral("%1: the library does not read or write %2 records yet")
+                            .arg(shortName(*row), QLatin1String(row->recordClass)));
+        out(QString::fromUtf8(QJsonDocument(json::describe(*row->spec())).toJson(QJsonDocument::Indented)).trimmed());
+        return 0;
+    }
+    QJsonArray rows;
+    for (const TypeRow &row : ZARIRI::Params::kTypeTable) {
+        if (asJson) {
+            rows.append(QJsonObject{{QStringLiteral("code"), double(row.code)},
+                                    {QStringLiteral("name"), shortName(row)},
+                                    {QStringLiteral("constant"), QLatin1String(row.name)},
+                                    {QStringLiteral("get"), row.canGet()},
+                                    {QStringLiteral("set"), row.canSet()},
+                                    {QStringLiteral("record"), QLatin1String(row.recordClass)}});
+            continue;
+        }
+        const RecordSpec *spec = row.spec();
+        out(QStringLiteral("%1  %2 %3  %4").arg(row.code, 3).arg(shortName(row), -32).arg(directions(row), -9)
+                .arg(spec && spec->summary ? QString::fromUtf8(spec->summary)
+                                           : QStringLiteral("%1, not supported yet").arg(QLatin1String(row.recordClass))));
+    }
+    if (asJson)
+        out(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    else
+        out(QStringLiteral("\nget/set: supported; (get)/(set): the device has it, the library does not read or write it yet."));
+    return 0;
+}
+
+/** A logged-in device session for one command; logs out when it goes. */
+class Session
+{
+public:
+    ~Session()
+    {
+        if (m_handle)
+            ORKNET_Logout(m_handle);
+    }
+
+    /** Logs in to HOST[:PORT] with -u and -p; 0 or the exit status of the failure. */
+    int open(const Args &args, const QString &hostPort)
+    {
+        QString host;
+        uint16_t port = 0;
+        if (!splitHostPort(hostPort, &host, &port, 80))
+            return fail(QStringLiteral("bad address '%1' (HOST[:PORT])").arg(hostPort), 2);
+        const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"));
+        if (user.isEmpty())
+            return fail(QStringLiteral("a user name is needed (-u USER)"), 2);
+        const int32_t result = ORKNET_Login(host.toUtf8().constData(), port, user.toUtf8().constData(),
+                                            password(args).toUtf8().constData(), 0, &m_handle);
+        if (result != ORKNET_OK)
+            return fail(QStringLiteral("login to %1 failed: %2").arg(hostPort, describeResult(result)));
+        return 0;
+    }
+
+    ORKNET_HANDLE handle() const { return m_handle; }
+
+private:
+    ORKNET_HANDLE m_handle = 0;
+};
+
+/** The options shared by get and set. */
+struct Target
+{
+    const TypeRow *row = nullptr;
+    const RecordSpec *spec = nullptr;
+    uint32_t channelWord = 0;
+};
+
+int parseTarget(const Args &args, bool set, Target *target)
+{
+    if (args.positionalCount() < 2)
+        return fail(QStringLiteral("usage: orknetctl %1 TYPE HOST[:PORT] -u USER ... (see --help)")
+                        .arg(set ? QStringLiteral("set") : QStringLiteral("get")), 2);
+    target->row = findRow(args.positional(0));
+    if (!target->row)
+        return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
+    target->spec = target->row->spec();
+    if (!(set ? target->row->canSet() : target->row->canGet()))
+        return fail(QStringLiteral("%1 cannot be %2 by this library").arg(shortName(*target->row),
+                                                                       set ? QStringLiteral("set") : QStringLiteral("read")), 2);
+    bool okChannel = true, okStream = true;
+    const uint channel = args.option(QStringLiteral("channel"), QString(), QStringLiteral("0")).toUInt(&okChannel, 0);
+    const uint stream = args.option(QStringLiteral("stream"), QString(), QStringLiteral("0")).toUInt(&okStream, 0);
+    if (!okChannel || !okStream || channel > 0xFFFF || stream > 0xFFFF)
+        return fail(QStringLiteral("--channel and --stream take numbers from 0 to 65535"), 2);
+    target->channelWord = uint32_t(stream) << 16 | channel;
+    // Known here, used at login.
+    args.option(QStringLiteral("user"), QStringLiteral("u"));
+    args.option(QStringLiteral("password"), QStringLiteral("p"));
+    return 0;
+}
+
+int32_t readRecord(const Session &session, const Target &target, std::vector<uint8_t> &record, bool extended)
+{
+    const uint32_t size = uint32_t(record.size());
+    return extended ? ORKNET_GetServerConfigV2(session.handle(), target.row->code, record.data(), &size,
+                                               target.channelWord)
+                    : ORKNET_GetServerConfig(session.handle(), target.row->code, record.data(), &size,
+                                             target.channelWord);
+}
+
+void printRecord(const Target &target, const std::vector<uint8_t> &record, bool raw)
+{
+    if (raw) {
+        out(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex()));
+        return;
+    }
+    const QJsonObject object = json::toJson(*target.spec, record.data(), uint32_t(record.size()));
+    out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed());
+}
+
+int runGet(const Args &args)
+{
+    const bool raw = args.flag(QStringLiteral("raw"));
+    const bool extended = args.flag(QStringLiteral("v2"));
+    Target target;
+    if (const int status = parseTarget(args, false, &target))
+        return status;
+    if (!args.unknownOptions().isEmpty())
+        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+    if (extended && target.row->code != ORKNET_CFG_DEVICEINFO)
+        return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
+    Session session;
+    if (const int status = session.open(args, args.positional(1)))
+        return status;
+    std::vector<uint8_t> record(target.spec->size, 0);
+    const int32_t result = readRecord(session, target, record, extended);
+    if (result != ORKNET_OK)
+        return fail(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
+    printRecord(target, record, raw);
+    return 0;
+}
+
+int runSet(const Args &args)
+{
+    Target target;
+    if (const int status = parseTarget(args, true, &target))
+        return status;
+    if (!args.unknownOptions().isEmpty())
+        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+
+    const QString source = args.positional(2, QStringLiteral("-"));
+    QFile file;
+    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                      : (file.setFileName(source), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()), 2);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject())
+        return fail(QStringLiteral("%1: not a JSON object (%2)").arg(source, parseError.errorString()), 2);
+
+    // Check the fields before anything is sent.
+    std::vector<uint8_t> record(target.spec->size, 0);
+    QString error = json::fromJson(*target.spec, document.object(), record.data(), uint32_t(record.size()));
+    if (!error.isEmpty())
+        return fail(error, 2);
+
+    Session session;
+    if (const int status = session.open(args, args.positional(1)))
+        return status;
+    // Fields the JSON does not name keep the device's values.
+    if (target.row->canGet()) {
+        const int32_t result = readRecord(session, target, record, false);
+        if (result != ORKNET_OK)
+            return fail(QStringLiteral("reading %1 before the set failed: %2")
+                            .arg(shortName(*target.row), describeResult(result)));
+        json::fromJson(*target.spec, document.object(), record.data(), uint32_t(record.size()));
+    }
+    const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
+                                                  uint32_t(record.size()), target.channelWord);
+    if (result != ORKNET_OK)
+        return fail(QStringLiteral("set %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
+    if (!target.row->canGet())
+        return 0;
+    // The library does not pass the device's verdict on: show what the device holds now.
+    std::fill(record.begin(), record.end(), 0);
+    const int32_t readBack = readRecord(session, target, record, false);
+    if (readBack != ORKNET_OK)
+        return fail(QStringLiteral("reading %1 back failed: %2").arg(shortName(*target.row), describeResult(readBack)));
+    printRecord(target, record, false);
+    return 0;
+}
+
+const QString kLoginHelp = QStringLiteral(
+    "  HOST[:PORT]         the camera (port 80 by default)\n"
+    "  -u, --user USER     user name\n"
+    "  -p, --password PW   password (else $ORKNET_PASSWORD, else asked for without echo)\n"
+    "  --channel N         video channel (low half of the channel word), default 0\n"
+    "  --stream N          stream or sub-index (high half), default 0\n");
+
+} // namespace
+
+ORKNETCTL_COMMAND(QStringLiteral("types"), QStringLiteral("list the configuration record types, or one type's fields"),
+                  QStringLiteral("usage: orknetctl types [--json]\n"
+                                 "       orknetctl types TYPE\n\n"
+                                 "Lists every configuration type code with its name, the directions the library\n"
+                                 "supports and what the record holds. With TYPE (a code or a name), prints the\n"
+                                 "record's JSON fields with their types and ranges, as 'get' and 'set' use them.\n"),
+                  {}, runTypes);
+
+ORKNETCTL_COMMAND(QStringLiteral("get"), QStringLiteral("read a configuration record as JSON"),
+                  QStringLiteral("usage: orknetctl get TYPE HOST[:PORT] -u USER [-p PASSWORD] [options]\n\n"
+                                 "Logs in, reads the record of TYPE (a code or a name: sysinfo, deviceinfo, time,\n"
+                                 "user, ...; see 'orknetctl types') and prints it as JSON, each field under its\n"
+                                 "attribute name, values as the device writes them (the year in full).\n\n")
+                      + kLoginHelp
+                      + QStringLiteral("  --raw               print the packed record as hex instead\n"
+                                       "  --v2                the extended read (deviceinfo only)\n\n"
+                                       "example: orknetctl get time 127.0.0.1:8080 -u admin -p secret\n"),
+                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
+                   QStringLiteral("--channel"), QStringLiteral("--stream")},
+                  runGet);
+
+ORKNETCTL_COMMAND(QStringLiteral("set"), QStringLiteral("write a configuration record from JSON"),
+                  QStringLiteral("usage: orknetctl set TYPE HOST[:PORT] -u USER [-p PASSWORD] [options] [FILE]\n\n"
+                                 "Reads a JSON object from FILE (or standard input, or '-'), in the shape that\n"
+                                 "'orknetctl get' prints. Every name and value is checked against the record's\n"
+                                 "table first: an unknown name or a value out of range is an error naming the\n"
+                                 "field, and nothing is sent. Fields the JSON leaves out keep the values the\n"
+                                 "device has. The library does not report the device's answer to a set, so the\n"
+                                 "record is read back and printed afterwards.\n\n")
+                      + kLoginHelp
+                      + QStringLiteral("\nexample: echo '{\"hour\": 7, \"minute\": 30}' | orknetctl set time 127.0.0.1:8080 -u admin\n"),
+                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
+                   QStringLiteral("--channel"), QStringLiteral("--stream")},
+                  runSet);
