@@ -364,22 +364,10 @@ void appendValue(QByteArray &body, const Field &field, const uint8_t *src, const
 {
     switch (field.conv) {
     case Conv::U:
-    case Conv::U10: {
-        uint32_t value = uint32_t(LoadInt(src, field.width));
-        if (field.scale == Scale::Year1900)
-            value += 1900;
-        else if (field.scale == Scale::Thousand)
-            value *= 1000;
-        body.append(QByteArray::number(value));
-        break;
-    }
+    case Conv::U10:
+    case Conv::Bits: body.append(QByteArray::number(WireUnsigned(field, src))); break;
     case Conv::S:
-    case Conv::S10: {
-        const uint64_t raw = LoadInt(src, field.width);
-        const int shift = 64 - 8 * field.width;
-        body.append(QByteArray::number(qint64(int64_t(raw << shift) >> shift)));
-        break;
-    }
+    case Conv::S10: body.append(QByteArray::number(qint64(WireSigned(field, src)))); break;
     case Conv::F: {
         float number;
         std::memcpy(&number, src, sizeof number);
@@ -404,9 +392,6 @@ void appendValue(QByteArray &body, const Field &field, const uint8_t *src, const
     case Conv::Mac:
     case Conv::MacKeep:
     case Conv::MacDash: body.append(FormatMac(src)); break;
-    case Conv::Bits:
-        body.append(QByteArray::number(quint64((LoadInt(src, field.width) >> field.shift) & ((uint64_t(1) << field.limit) - 1))));
-        break;
     case Conv::Fixed: body.append(field.fixed); break;
     case Conv::Channel: body.append(QByteArray::number(args.channel)); break;
     case Conv::Stream: body.append(QByteArray::number(args.stream)); break;

@@ -218,6 +218,27 @@ struct Element
     uint16_t idBias = 0;     ///< ById: entry = id - idBias
 };
 
+/** An unsigned field's value as it is written (U, U10 with their scale; Bits). */
+inline uint32_t WireUnsigned(const Field &field, const uint8_t *p)
+{
+    const uint64_t raw = LoadInt(p, field.width);
+    if (field.conv == Conv::Bits)
+        return uint32_t((raw >> field.shift) & ((uint64_t(1) << field.limit) - 1));
+    uint32_t value = uint32_t(raw);
+    if (field.scale == Scale::Year1900)
+        value += 1900;
+    else if (field.scale == Scale::Thousand)
+        value *= 1000;
+    return value;
+}
+
+/** A signed field's value (S, S10), sign-extended from its width. */
+inline int64_t WireSigned(const Field &field, const uint8_t *p)
+{
+    const int shift = 64 - 8 * field.width;
+    return int64_t(LoadInt(p, field.width) << shift) >> shift;
+}
+
 /** How a record's encode behaves. */
 enum class EncodeKind : uint8_t {
     Body,    ///< builds a request body

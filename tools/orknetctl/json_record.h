@@ -96,20 +96,10 @@ inline QJsonValue fieldValue(const Field &f, const uint8_t *p)
     using ZARIRI::Params::LoadInt;
     switch (f.conv) {
     case Conv::U:
-    case Conv::U10: {
-        double value = double(LoadInt(p, f.width));
-        if (f.scale == Scale::Year1900)
-            value += 1900;
-        else if (f.scale == Scale::Thousand)
-            value *= 1000;
-        return value;
-    }
+    case Conv::U10:
+    case Conv::Bits: return double(ZARIRI::Params::WireUnsigned(f, p));
     case Conv::S:
-    case Conv::S10: {
-        const int shift = 64 - 8 * f.width;
-        return double(int64_t(LoadInt(p, f.width) << shift) >> shift);
-    }
-    case Conv::Bits: return double((LoadInt(p, f.width) >> f.shift) & ((uint64_t(1) << f.limit) - 1));
+    case Conv::S10: return double(ZARIRI::Params::WireSigned(f, p));
     case Conv::F: {
         float value;
         std::memcpy(&value, p, sizeof value);
