@@ -1,9 +1,10 @@
 // The library side of the namespace tests, through liborknet.so as the
 // calling tool uses it. Reports on stdout, one line each:
-//   search ADDRESS DURATION_MS RUN_MS [--no-stop]:
+//   search ADDRESS DURATION_MS RUN_MS [--no-stop | --summary]:
 //     start RESULT
 //     event MS_SINCE_START LATE HEX-OF-RECORD   (LATE 1: raised after the stop returned)
 //     stopped MS_SINCE_START
+//     summary EVENTS LAST_EVENT_MS              (--summary: counts instead of event lines)
 //     end
 //   broadcast KIND MAC [--v2] [--mode N] [--ip A --gateway A --mask A --dns1 A --dns2 A --ipdhcp N --dnsdhcp N]:
 //     result RESULT
@@ -27,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 std::mutex g_print;
 Clock::time_point g_start;
 std::atomic<bool> g_stopped{false};
+bool g_summaryOnly = false;
+std::atomic<long> g_events{0};
+std::atomic<long long> g_lastEventMs{0};
 
 long long sinceStart()
 {
@@ -38,6 +42,11 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
     if (code != ORKNET_EVENT_DEVICE_FOUND || !data)
         return 0;
     const bool late = g_stopped.load();
+    if (g_summaryOnly) {
+        ++g_events;
+        g_lastEventMs.store(sinceStart());
+        return 0;
+    }
     const auto *bytes = static_cast<const unsigned char *>(data);
     std::string hex;
     for (size_t i = 0; i < sizeof(DeviceInfoRecord); ++i) {
@@ -73,6 +82,8 @@ int search(int argc, char **argv)
 {
     if (argc < 5)
         return 2;
+    const bool noStop = argc > 5 && std::strcmp(argv[5], "--no-stop") == 0;
+    g_summaryOnly = argc > 5 && std::strcmp(argv[5], "--summary") == 0;
     ORKNET_SetEventCallback(onEvent);
     g_start = Clock::now();
     const int32_t result = ORKNET_StartSearchDevice(argv[2], uint32_t(std::atoi(argv[3])), 0, 0);
@@ -82,7 +93,7 @@ int search(int argc, char **argv)
         std::fflush(stdout);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
-    if (argc > 5 && std::strcmp(argv[5], "--no-stop") == 0) {
+    if (noStop) {
         // Leave it to the library's unload to stop and join the search.
         std::printf("exit\n");
         std::fflush(stdout);
@@ -96,6 +107,8 @@ int search(int argc, char **argv)
         std::fflush(stdout);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (g_summaryOnly)
+        std::printf("summary %ld %lld\n", g_events.load(), g_lastEventMs.load());
     std::printf("end\n");
     return 0;
 }
