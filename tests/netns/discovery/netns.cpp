@@ -161,6 +161,13 @@ bool Process::finish(int timeoutMs)
     return ended;
 }
 
+int Process::exitCode() const
+{
+    if (!m_process || m_process->state() != QProcess::NotRunning || m_process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process->exitCode();
+}
+
 QList<QByteArray> Process::lines()
 {
     collect();

@@ -60,6 +60,8 @@ public:
     /** Closes the program's input (the simulator's signal to finish) and
      *  waits for it to end; kills it after @p timeoutMs. */
     bool finish(int timeoutMs);
+    /** Exit status once finished (-1 for a crash or while running). */
+    int exitCode() const;
     /** Every line so far (without line ends). */
     QList<QByteArray> lines();
     /** Lines beginning with @p prefix + " ", with the prefix cut. */

@@ -121,6 +121,7 @@ protected:
                                  {"search", address, QString::number(durationMs), QString::number(runMs)}));
         ASSERT_TRUE(client.waitForLine("end", runMs + 20000)) << client.errorOutput().constData();
         ASSERT_TRUE(client.finish(5000));
+        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
     }
 };
 
@@ -253,6 +254,7 @@ TEST_F(NetnsDiscovery, StopEndsTheSearchAndNoEventFollows)
         ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT, {"search", "0.0.0.0", "60000", "700", "--no-stop"}));
         ASSERT_TRUE(client.waitForLine("exit", 20000));
         ASSERT_TRUE(client.finish(10000));
+        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
         ASSERT_TRUE(sim.finish(5000));
         EXPECT_GT(eventsOf(client).size(), 0);
     }
@@ -301,6 +303,7 @@ TEST_F(NetnsDiscovery, BroadcastCommandsReachTheirDeviceOnly)
         startSim(sim, topology, {"--devices", "2"});
         ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT, QStringList{"broadcast"} + c.arguments));
         ASSERT_TRUE(client.finish(20000));
+        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
         EXPECT_EQ(client.linesOf("result"), QList<QByteArray>{"0"});
         // The datagram travels on its own; give the simulator a moment to take it.
         sim.waitForLine("command", 3000);
