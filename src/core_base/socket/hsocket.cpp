@@ -343,7 +343,7 @@ int hSocket::ReceiveWait(void *buffer, int capacity, int timeoutMs, bool noWait)
             return -2;
     }
     const int received = wrapped("recv", [&] {
-        return recv(m_handle, static_cast<char *>(buffer), std::size_t(capacity < 0 ? 0 : capacity), 0);
+        return recv(m_handle, static_cast<char *>(buffer), capacity < 0 ? 0 : capacity, 0);
     });
     return received < 1 ? -1 : received;
 }
