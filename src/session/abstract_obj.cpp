@@ -133,19 +133,25 @@ int32_t CAbstractObj::streamOn(Slot &slot, Operation operation, bool keepOnTimeo
 
 int32_t CAbstractObj::connectRequestChannel(const QByteArray &host, uint16_t port, uint32_t timeoutMs)
 {
+    const int32_t result = openRequestChannel(host, port, timeoutMs);
+    if (result == ORKNET_OK) {
+        QMutexLocker lock(&m_portLock);
+        m_host = host;
+        m_port = port;
+    }
+    return result;
+}
+
+int32_t CAbstractObj::openRequestChannel(const QByteArray &host, uint16_t port, uint32_t timeoutMs)
+{
     if (host.isEmpty() || port == 0)
         return ORKNET_ERR_NETWORK;
     drop(m_request);
     std::unique_ptr<CAppTcpClient> channel = openChannel(host, port, timeoutMs);
     if (!channel)
         return ORKNET_ERR_NETWORK;
-    {
-        QMutexLocker lock(&m_request.lock);
-        m_request.channel = std::move(channel);
-    }
-    QMutexLocker lock(&m_portLock);
-    m_host = host;
-    m_port = port;
+    QMutexLocker lock(&m_request.lock);
+    m_request.channel = std::move(channel);
     return ORKNET_OK;
 }
 
@@ -181,7 +187,9 @@ int32_t CAbstractObj::receiveReply(char *buffer, uint32_t capacity, uint32_t tim
 int32_t CAbstractObj::cgiExchange(const QByteArray &query, uint32_t connectTimeoutMs, uint32_t replyCapacity,
                                   uint32_t receiveTimeoutMs, Cgi::Body body, KELVOR::CHXml &document)
 {
-    const int32_t connected = connectRequestChannel(host(), port(), connectTimeoutMs);
+    // The address is the object's own: it is not stored back, so that a port
+    // changed meanwhile (ORKNET_UpdateConnPort) is not overwritten.
+    const int32_t connected = openRequestChannel(host(), port(), connectTimeoutMs);
     if (connected != ORKNET_OK)
         return connected;
     return exchangeOn(m_request, query, replyCapacity, receiveTimeoutMs, body, document);

@@ -155,6 +155,8 @@ private:
         std::unique_ptr<CAppTcpClient> channel;
     };
 
+    /** connectRequestChannel() without making the address the object's own. */
+    int32_t openRequestChannel(const QByteArray &host, uint16_t port, uint32_t timeoutMs);
     int32_t sendOn(Slot &slot, size_t textCapacity, const QByteArray &query, uint16_t tries, uint32_t timeoutMs);
     int32_t receiveOn(Slot &slot, char *buffer, uint32_t capacity, uint16_t tries, uint32_t timeoutMs,
                       bool wholeReply);
