@@ -393,6 +393,46 @@ TEST(Selection, PerChannelUsesTheFirstMatchingNode)
     }
 }
 
+// A per-channel element with repeated children (the shape of masks, regions
+// and polygons): written with their index, read back by position.
+TEST(Selection, RepeatedChildrenRoundTrip)
+{
+#pragma pack(push, 1)
+    struct Area
+    {
+        uint16_t x, y;
+    };
+    struct Mask
+    {
+        uint8_t on;
+        Area areas[3];
+    };
+#pragma pack(pop)
+    static const Field areaFields[] = {argument("id", Conv::Index), num("x", ORKNET_AT(Area, x)),
+                                       num("y", ORKNET_AT(Area, y))};
+    static const Element areas[] = {{"area", nullptr, areaFields, Close::EmptyTight, {}, Select::Position, nullptr, 3,
+                                     sizeof(Area), offsetof(Mask, areas)}};
+    static const Field maskFields[] = {argument("ch", Conv::Channel), num("on", ORKNET_AT(Mask, on))};
+    static const Element mask[] = {{"mask", nullptr, maskFields, Close::Open, areas, Select::Channel}};
+    RecordSpec spec = makeSpec("Mask", sizeof(Mask), mask, mask);
+    spec.options = kRootBare;
+
+    const Mask record{1, {{10, 20}, {30, 40}, {50, 60}}};
+    QByteArray body;
+    ASSERT_EQ(EncodeRecord(spec, &record, body, 1, 0), ORKNET_OK);
+    EXPECT_EQ(body.toStdString(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<mask ch='1' on='1'>\n"
+                                  "<area id='0' x='10' y='20'/>\n<area id='1' x='30' y='40'/>\n"
+                                  "<area id='2' x='50' y='60'/>\n</mask>\n</root>");
+
+    const QByteArray reply = "<root><mask ch='0' on='0'><area x='1' y='1'/></mask>"
+                             + body.mid(body.indexOf("<mask")).replace("</root>", "") + "</root>";
+    Reply parsed(reply.constData());
+    ASSERT_TRUE(parsed.parsed) << reply.constData();
+    Mask back = paramtest::filled<Mask>(0);
+    ASSERT_EQ(DecodeRecord(spec, spec.decode, parsed.doc, &back, sizeof back, 1, 0), ORKNET_OK);
+    EXPECT_EQ(paramtest::hexOf(back), paramtest::hexOf(record));
+}
+
 TEST(RecordOptions, NullRecordMissingElementAndNoRecordCode)
 {
     const Element single[] = {{"e", nullptr, kEntryFields, Close::Empty, {}}};
