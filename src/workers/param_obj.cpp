@@ -59,12 +59,15 @@ QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, ui
     return Cgi::timeQuery(path, authid, Cgi::kAuthQuerySize);
 }
 
-const Params::RecordSpec *specOf(uint32_t type, bool extendedRead)
+/** The record @p use of @p type reads or writes; null when it has none. */
+const Params::RecordSpec *specOf(uint32_t type, CParamObj::Use use)
 {
-    if (extendedRead)
-        return type == ORKNET_CFG_DEVICEINFO ? &Params::Device::kDeviceInfoExtended : nullptr;
     const TypeRow *row = Params::findType(type);
-    return row ? row->spec() : nullptr;
+    if (!row || !(use == CParamObj::Use::Set ? row->canSet() : row->canGet()))
+        return nullptr;
+    if (use == CParamObj::Use::GetV2)
+        return type == ORKNET_CFG_DEVICEINFO ? &Params::Device::kDeviceInfoExtended : nullptr;
+    return row->spec();
 }
 
 } // namespace
@@ -76,9 +79,9 @@ CParamObj::~CParamObj()
     disconnectRequestChannel();
 }
 
-int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, bool extendedRead)
+int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
-    const Params::RecordSpec *spec = specOf(type, extendedRead);
+    const Params::RecordSpec *spec = specOf(type, use);
     return spec && size < spec->size ? ORKNET_ERR_PARAM : ORKNET_OK;
 }
 
@@ -132,7 +135,7 @@ int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t 
     uint16_t port = 0;
     if (!buffer || copySession(authid, host, port) != ORKNET_OK)
         return ORKNET_ERR_FAILED;
-    if (CheckSize(row.code, size, read == Read::Extended) != ORKNET_OK)
+    if (CheckSize(row.code, size, read == Read::Extended ? Use::GetV2 : Use::Get) != ORKNET_OK)
         return ORKNET_ERR_PARAM;
     const std::unique_ptr<CBaseParam> param = CreateParam(row.recordClass);
     if (!param)
@@ -196,7 +199,7 @@ int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, u
     const TypeRow *row = Params::findType(type);
     if (!row || !row->canSet())
         return ORKNET_ERR_FAILED;
-    if (CheckSize(type, size) != ORKNET_OK)
+    if (CheckSize(type, size, Use::Set) != ORKNET_OK)
         return ORKNET_ERR_PARAM;
 
     QByteArray body;

@@ -59,12 +59,15 @@ public:
     /** The extended read; only ORKNET_CFG_DEVICEINFO has one. Results as GetConfig. */
     int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
 
+    /** The three operations, for CheckSize(). */
+    enum class Use { Get, Set, GetV2 };
+
     /**
-     * ORKNET_ERR_PARAM when @p size is below the packed size of the record
-     * that @p type reads or writes; ORKNET_OK otherwise (also for types the
-     * worker refuses for other reasons).
+     * ORKNET_ERR_PARAM when @p type supports @p use and @p size is below the
+     * packed size of its record; ORKNET_OK otherwise (also for the types the
+     * operation refuses for other reasons).
      */
-    static int32_t CheckSize(uint32_t type, uint32_t size, bool extendedRead = false);
+    static int32_t CheckSize(uint32_t type, uint32_t size, Use use);
 
     /**
      * The request target of a get of @p type: path (by @p stream for the

@@ -47,7 +47,7 @@ int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t type, 
     return guarded(
         [&]() -> int32_t {
             const std::shared_ptr<CLogonObj> session = deviceSession(handle);
-            if (!session || CParamObj::CheckSize(type, size) != ORKNET_OK)
+            if (!session || CParamObj::CheckSize(type, size, CParamObj::Use::Set) != ORKNET_OK)
                 return ORKNET_ERR_PARAM;
             CParamObj worker(session.get());
             worker.SetConfig(type, buffer, size, channelOf(channelWord), streamOf(channelWord));
@@ -62,7 +62,7 @@ int32_t ORKNET_CALL ORKNET_GetServerConfigV2(ORKNET_HANDLE handle, uint32_t type
     return guarded(
         [&]() -> int32_t {
             const std::shared_ptr<CLogonObj> session = deviceSession(handle);
-            if (!session || !size || CParamObj::CheckSize(type, *size, true) != ORKNET_OK)
+            if (!session || !size || CParamObj::CheckSize(type, *size, CParamObj::Use::GetV2) != ORKNET_OK)
                 return ORKNET_ERR_PARAM;
             CParamObj worker(session.get());
             worker.GetConfigV2(type, buffer, *size, channelOf(channelWord), streamOf(channelWord));

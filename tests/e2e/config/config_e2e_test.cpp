@@ -215,8 +215,10 @@ TEST_F(ConfigE2E, RefusalsSendNothing)
     for (uint32_t type : {100u, 103u, 104u, 135u, 9999u, uint32_t(ORKNET_CFG_ETH)})
         EXPECT_EQ(ORKNET_GetServerConfig(handle, type, big, &size, 0), ORKNET_ERR_FAILED) << type;
     EXPECT_EQ(ORKNET_GetServerConfig(handle, ORKNET_CFG_TIME, nullptr, &size, 0), ORKNET_ERR_FAILED);
-    for (uint32_t type : {0u, 128u, 200u})
+    for (uint32_t type : {0u, 128u, 200u}) {
         EXPECT_EQ(ORKNET_SetServerConfig(handle, type, big, size, 0), ORKNET_OK) << type;
+        EXPECT_EQ(ORKNET_SetServerConfig(handle, type, big, 1, 0), ORKNET_OK) << type << ": no set, no size rule";
+    }
     EXPECT_EQ(ORKNET_SetServerConfig(handle, ORKNET_CFG_TIME, nullptr, size, 0), ORKNET_OK);
     EXPECT_EQ(ORKNET_SetServerConfigV2(handle, ORKNET_CFG_TIME, big, size, 0), ORKNET_OK);
     EXPECT_EQ(ORKNET_GetServerConfigV2(handle, ORKNET_CFG_TIME, big, &size, 0), ORKNET_OK);
