@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,6 +267,31 @@ TEST_F(ConfigE2E, BrokenRepliesEndTheGet)
         EXPECT_EQ(get(ORKNET_CFG_TIME, time), c.result) << c.name;
         EXPECT_EQ(bytesOf(time), QByteArray(sizeof time, char(0xAB))) << c.name;
     }
+}
+
+TEST_F(ConfigE2E, ConcurrentCallsOnOneSession)
+{
+    constexpr int kThreads = 4;
+    constexpr int kCalls = 5;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCalls; ++i) {
+                ParamTime time{};
+                ParamSys sys{};
+                const uint32_t timeSize = sizeof time, sysSize = sizeof sys;
+                if (ORKNET_GetServerConfig(handle, ORKNET_CFG_TIME, &time, &timeSize, 0) != ORKNET_OK || time.year != 126
+                    || ORKNET_GetServerConfig(handle, ORKNET_CFG_SYSINFO, &sys, &sysSize, uint32_t(t)) != ORKNET_OK
+                    || std::strcmp(sys.machinetype, "IPC-B2540") != 0)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(sim.traffic().size(), 2 * kThreads * kCalls);
 }
 
 } // namespace
