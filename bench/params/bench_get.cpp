@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "rate_reporter.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -115,35 +117,14 @@ void libraryGet(benchmark::State &state)
 BENCHMARK(rawGet)->Name("raw_get_time")->UseRealTime();
 BENCHMARK(libraryGet)->Name("library_get_time")->UseRealTime();
 
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            const std::string name = run.benchmark_name();
-            // plain runs only ("raw_get_time/real_time"), or the median of repetitions
-            if (it != run.counters.end() && (run.aggregate_name.empty() || run.aggregate_name == "median"))
-                rates[name.substr(0, name.find('/'))] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    orknet_bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.rates["raw_get_time"];
-    const double library = reporter.rates["library_get_time"];
-    if (raw > 0 && library > 0)
-        std::printf("get round trips/s: library %.0f, raw client %.0f; cost ratio library/raw %.2f\n", library, raw,
-                    raw / library);
+    reporter.printRatio("get round trips", "library_get_time", "raw_get_time");
     simulator().stop();
     return 0;
 }

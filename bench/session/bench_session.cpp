@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "rate_reporter.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -118,34 +120,14 @@ void libraryLoginLogout(benchmark::State &state)
 BENCHMARK(rawLoginLogout)->Name("raw_login_logout")->UseRealTime();
 BENCHMARK(libraryLoginLogout)->Name("library_login_logout")->UseRealTime();
 
-/** The console output, plus each benchmark's round trips per second. */
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates[run.run_name.function_name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    orknet_bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.rates["raw_login_logout"];
-    const double library = reporter.rates["library_login_logout"];
-    if (raw > 0 && library > 0)
-        std::printf("login+logout round trips/s: library %.0f, raw client %.0f, ratio library/raw %.2f\n", library,
-                    raw, library / raw);
+    reporter.printRatio("login+logout round trips", "library_login_logout", "raw_login_logout");
     simulator().stop();
     return 0;
 }

@@ -107,6 +107,12 @@ const DecodeCase kDecodeCases[] = {
     {"empty value leaves the field", num("v", ORKNET_AT(Probe, u32)), "", 0xAA, offsetof(Probe, u32), "aaaaaaaa"},
 };
 
+// Cases print as their name: the test list stays readable and stable.
+void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class DecodeConversion : public ::testing::TestWithParam<DecodeCase>
 {
 };

@@ -1,7 +1,7 @@
 // orknetctl's JSON view, walked from the record tables: what get prints and
 // what set accepts or refuses (naming the field).
 
-#include "../../../tools/orknetctl/json_record.h"
+#include "orknetctl/json_record.h"
 
 #include "test_support.h"
 
