@@ -187,7 +187,8 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint
  * @param size        the buffer's size in bytes.
  * @param channelWord ORKNET_CHANNEL_WORD(channel, stream).
  * @return ORKNET_OK whatever the device answered (the device's verdict is not
- *         reported by this call); ORKNET_ERR_PARAM for an unknown handle.
+ *         reported by this call); ORKNET_ERR_PARAM for an unknown handle, or
+ *         for a size below the record's size when the type can be written.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t type, const void *buffer,
                                                       uint32_t size, uint32_t channelWord);
@@ -197,7 +198,7 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint
  * Arguments as ORKNET_GetServerConfig.
  *
  * @return ORKNET_OK whatever the read gave; ORKNET_ERR_PARAM for an unknown
- *         handle or a NULL size pointer.
+ *         handle, a NULL size pointer, or a size below the record's size.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerConfigV2(ORKNET_HANDLE handle, uint32_t type, void *buffer,
                                                         const uint32_t *size, uint32_t channelWord);

@@ -7,7 +7,7 @@
 // elements, values as the device writes them (the year in full, addresses
 // dotted, MAC addresses as text).
 
-#include "../../src/params/type_table.h"
+#include "params/type_table.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
