@@ -258,11 +258,11 @@ int32_t CUploadObj::login(const char *host, uint16_t port, const char *user, con
     const uint32_t expected = StreamHeader::kSize + qMin(answer.length, kLoginReplySize - StreamHeader::kSize);
     if (held < expected)
         held += receiveAtLeast(reply + held, expected - held, expected - held, deadline.remainingMs());
-    if (answer.result != ORKNET_OK) {
+    // The notice code is an acceptance too: the export registers the
+    // session, so it keeps its channel for the update.
+    if (answer.result != ORKNET_OK && answer.result != ORKNET_DEV_OK_NOTICE)
         closeStream();
-        return answer.result;
-    }
-    return ORKNET_OK;
+    return answer.result;
 }
 
 int32_t CUploadObj::update(const char *path, uint32_t userValue)

@@ -163,6 +163,20 @@ TEST_F(UploadTest, UpdateSendsTheImageAndFollowsTheDevice)
     }
 }
 
+TEST_F(UploadTest, LoginAcceptedWithTheNoticeCodeKeepsTheChannelForTheUpdate)
+{
+    camsim::UpdateServerOptions options;
+    options.login = camsim::UpdateServerOptions::Login::Notice;
+    server.setOptions(options);
+
+    auto session = std::make_unique<CUploadObj>();
+    ASSERT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_DEV_OK_NOTICE);
+    const QByteArray file = streamtest::image(4096);
+    EXPECT_EQ(session->update(imagePath(file).toUtf8().constData(), kUserValue), ORKNET_OK);
+    const camsim::UpdateSession seen = finish(std::move(session));
+    EXPECT_EQ(seen.imageSha256, streamtest::sha256(file));
+}
+
 TEST_F(UploadTest, DeviceErrorDuringTheWaitEndsTheUpdateWithItsValue)
 {
     camsim::UpdateServerOptions options;

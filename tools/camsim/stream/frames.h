@@ -17,6 +17,8 @@ namespace camsim {
 namespace detail {
 
 constexpr size_t kFrameHeaderSize = 24;
+/** Result field of an acceptance that carries a notice. */
+constexpr int32_t kNoticeCode = 0x81f9b;
 
 inline uint32_t readLe32(const uint8_t *p)
 {

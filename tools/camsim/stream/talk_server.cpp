@@ -11,6 +11,7 @@ namespace camsim {
 
 using detail::FrameHeader;
 using detail::kFrameHeaderSize;
+using detail::kNoticeCode;
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr uint16_t kCmdHandshake = 0x67;
 constexpr uint16_t kCmdAudio = 0xCA;
 constexpr uint32_t kTalkMagic = 0x8877;
 constexpr uint32_t kHandshakePayload = 36;
-constexpr int32_t kNoticeCode = 0x81f9b;
 constexpr uint32_t kMaxFrame = 16u << 20; // no audio frame comes near this
 constexpr size_t kMaxFrameLengths = 4096;
 

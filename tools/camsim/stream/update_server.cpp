@@ -14,6 +14,7 @@ namespace camsim {
 
 using detail::FrameHeader;
 using detail::kFrameHeaderSize;
+using detail::kNoticeCode;
 
 namespace {
 
@@ -87,8 +88,9 @@ private:
         const bool known = std::any_of(accounts.begin(), accounts.end(), [&](const StreamAccount &a) {
             return a.user == user && a.password == password;
         });
-        const bool accepted = m_options.login == UpdateServerOptions::Login::Check && known;
-        const int32_t result = accepted ? 0 : m_options.refuseCode;
+        const bool notice = m_options.login == UpdateServerOptions::Login::Notice;
+        const bool accepted = (m_options.login == UpdateServerOptions::Login::Check || notice) && known;
+        const int32_t result = !accepted ? m_options.refuseCode : notice ? kNoticeCode : 0;
 
         std::vector<uint8_t> reply(kFrameHeaderSize + kLoginReplyBody, 0);
         FrameHeader answer;

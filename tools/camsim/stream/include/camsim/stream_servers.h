@@ -59,6 +59,7 @@ struct UpdateServerOptions {
         Check,  ///< answer 0 for a known account, refuseCode otherwise
         Refuse, ///< answer refuseCode whatever the account
         Silent, ///< read the login and never answer (the connection stays open)
+        Notice, ///< accept a known account with the notice code 0x81f9b instead of 0
     };
     Login login = Login::Check;
     int32_t refuseCode = 0x2001; ///< result field of a refused login
