@@ -83,7 +83,6 @@ StreamHeader StreamHeader::decode(const char *bytes)
 
 void CStreamObj::closeStream()
 {
-    QMutexLocker lock(&m_streamLock);
     disconnectRequestChannel();
 }
 
@@ -91,19 +90,16 @@ int32_t CStreamObj::sendFrame(const StreamHeader &header, const char *data, uint
                               uint32_t timeoutMs)
 {
     const StreamHeader::Bytes bytes = header.encode();
-    QMutexLocker lock(&m_streamLock);
     return streamSendWithHeader(bytes.data(), data, length, tries, timeoutMs);
 }
 
 int32_t CStreamObj::sendData(const char *data, uint32_t length, uint16_t tries, uint32_t timeoutMs)
 {
-    QMutexLocker lock(&m_streamLock);
     return streamSend(data, length, tries, timeoutMs);
 }
 
 int32_t CStreamObj::receiveData(char *buffer, uint32_t capacity, uint32_t timeoutMs)
 {
-    QMutexLocker lock(&m_streamLock);
     return streamReceive(buffer, capacity, 1, timeoutMs);
 }
 

@@ -48,10 +48,11 @@ struct StreamHeader {
  * Base of the talk and update sessions: the request channel stays open from
  * login to logout and carries frames in both directions.
  *
- * Every send, receive and the close go through one stream lock, so a send on
- * one thread and a logout on another never interleave on the socket: the
- * logout waits for the write in progress, and every later operation finds no
- * channel (-1). A failed send or receive drops the channel (see CAbstractObj).
+ * Every send, receive and the close go through the request lock of
+ * CAbstractObj, so a send on one thread and a logout on another never
+ * interleave on the socket: the logout waits for the write in progress, and
+ * every later operation finds no channel (-1). A failed send or receive
+ * drops the channel.
  */
 class CStreamObj : public CAbstractObj
 {
@@ -77,9 +78,6 @@ protected:
      * @return the number of bytes held (0 when nothing came).
      */
     uint32_t receiveAtLeast(char *buffer, uint32_t capacity, uint32_t minimum, uint32_t timeoutMs);
-
-private:
-    QMutex m_streamLock;
 };
 
 /** Constants of the update protocol. */
