@@ -37,6 +37,17 @@ inline bool isRegistered(ORKNET_HANDLE handle)
     return CLibraryManager::instance().findSession(handle) != nullptr;
 }
 
+/**
+ * An export whose operation is not available yet: ORKNET_ERR_PARAM when
+ * @p handle names no @p Session (unknown, logged out, or of another family),
+ * else ORKNET_ERR_FAILED; inside the guard like every export.
+ */
+template <class Session>
+int32_t notAvailable(ORKNET_HANDLE handle) noexcept
+{
+    return guarded([handle] { return sessionOf<Session>(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM; });
+}
+
 } // namespace ZARIRI
 
 #endif

@@ -14,7 +14,7 @@ const bool g_managerReady = (CLibraryManager::instance(), true);
 
 int32_t ORKNET_CALL ORKNET_SetEventCallback(ORKNET_EventCallback callback)
 {
-    return CLibraryManager::instance().setEventCallback(callback);
+    return guarded([callback] { return CLibraryManager::instance().setEventCallback(callback); });
 }
 
 int32_t ORKNET_CALL ORKNET_ParmEncode(const void *input, uint32_t inputLen, void *output, uint32_t outputSize,

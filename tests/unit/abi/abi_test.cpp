@@ -4,6 +4,7 @@
 #include <orknet/orknet.h> // first: the header stands on its own in C++
 
 #include "header_check.h"
+#include "session_calls.h"
 #include "pwencrypt.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -160,57 +160,9 @@ TEST(ParmEncode, WritesTheLengthAndReturnsTheCiphersResult)
 
 TEST(UnknownHandle, EverySessionCallRefusesIt)
 {
-    // Valid arguments everywhere but the handle, so the handle is what is refused.
-    static char buffer[1024];
-    static uint32_t size = sizeof buffer;
-    static const int32_t ids[1] = {0};
-    using Call = std::function<int32_t(ORKNET_HANDLE)>;
-    struct Case
-    {
-        const char *name;
-        Call call;
-    };
-    const Case cases[] = {
-        {"Logout", [](ORKNET_HANDLE h) { return ORKNET_Logout(h); }},
-        {"OpenHeartBeat", [](ORKNET_HANDLE h) { return ORKNET_OpenHeartBeat(h); }},
-        {"CloseHeartBeat", [](ORKNET_HANDLE h) { return ORKNET_CloseHeartBeat(h); }},
-        {"UpdateConnPort", [](ORKNET_HANDLE h) { return ORKNET_UpdateConnPort(h, 80); }},
-        {"GetServerConfig", [](ORKNET_HANDLE h) { return ORKNET_GetServerConfig(h, 27, buffer, &size, 0); }},
-        {"SetServerConfig", [](ORKNET_HANDLE h) { return ORKNET_SetServerConfig(h, 27, buffer, size, 0); }},
-        {"GetServerConfigV2", [](ORKNET_HANDLE h) { return ORKNET_GetServerConfigV2(h, 27, buffer, &size, 0); }},
-        {"SetServerConfigV2", [](ORKNET_HANDLE h) { return ORKNET_SetServerConfigV2(h, 27, buffer, size, 0); }},
-        {"GetServerCapability",
-         [](ORKNET_HANDLE h) { return ORKNET_GetServerCapability(h, buffer, 4, buffer, &size, "", 0); }},
-        {"CheckParam", [](ORKNET_HANDLE h) { return ORKNET_CheckParam(h, 27, buffer, &size, 0, &size); }},
-        {"ToDefaultParam", [](ORKNET_HANDLE h) { return ORKNET_ToDefaultParam(h); }},
-        {"ToDefaultParamEx", [](ORKNET_HANDLE h) { return ORKNET_ToDefaultParamEx(h, ids, 1, ids, 1, 0); }},
-        {"Reboot", [](ORKNET_HANDLE h) { return ORKNET_Reboot(h); }},
-        {"PTZControl", [](ORKNET_HANDLE h) { return ORKNET_PTZControl(h, buffer); }},
-        {"FormatSDCard", [](ORKNET_HANDLE h) { return ORKNET_FormatSDCard(h, 0); }},
-        {"UploadFile", [](ORKNET_HANDLE h) { return ORKNET_UploadFile(h, buffer, 4, "a.bin", 0, 0); }},
-        {"AlarmVoiceFileTest", [](ORKNET_HANDLE h) { return ORKNET_AlarmVoiceFileTest(h, 1); }},
-        {"DelUser", [](ORKNET_HANDLE h) { return ORKNET_DelUser(h, "guest"); }},
-        {"AddUser", [](ORKNET_HANDLE h) { return ORKNET_AddUser(h, buffer, 1); }},
-        {"ModUser", [](ORKNET_HANDLE h) { return ORKNET_ModUser(h, buffer); }},
-        {"FtpTest", [](ORKNET_HANDLE h) { return ORKNET_FtpTest(h); }},
-        {"SmtpTest", [](ORKNET_HANDLE h) { return ORKNET_SmtpTest(h); }},
-        {"AddVoiceFile", [](ORKNET_HANDLE h) { return ORKNET_AddVoiceFile(h, buffer, 4, "v.wav", 0, 0); }},
-        {"DelVoiceFile", [](ORKNET_HANDLE h) { return ORKNET_DelVoiceFile(h, "v.wav", 0, 0); }},
-        {"DelPreset", [](ORKNET_HANDLE h) { return ORKNET_DelPreset(h, buffer); }},
-        {"DelTour", [](ORKNET_HANDLE h) { return ORKNET_DelTour(h, buffer); }},
-        {"DelTrack", [](ORKNET_HANDLE h) { return ORKNET_DelTrack(h, buffer); }},
-        {"AddHttpsFile", [](ORKNET_HANDLE h) { return ORKNET_AddHttpsFile(h, buffer, 0, "c.pem", 4, 0); }},
-        {"DelHttpsFile", [](ORKNET_HANDLE h) { return ORKNET_DelHttpsFile(h, "c.pem", 0); }},
-        {"RelayActiveTest", [](ORKNET_HANDLE h) { return ORKNET_RelayActiveTest(h, 1); }},
-        {"RelayDeactivateTest", [](ORKNET_HANDLE h) { return ORKNET_RelayDeactivateTest(h); }},
-        {"DownloadFile", [](ORKNET_HANDLE h) { return ORKNET_DownloadFile(h, "f", 0, buffer, &size, 0); }},
-        {"SendTalkData", [](ORKNET_HANDLE h) { return ORKNET_SendTalkData(h, buffer, 160); }},
-        {"LogoutTalk", [](ORKNET_HANDLE h) { return ORKNET_LogoutTalk(h); }},
-        {"LogoutUpdate", [](ORKNET_HANDLE h) { return ORKNET_LogoutUpdate(h); }},
-    };
     // 0 is never issued; the others were never issued in this process.
     for (ORKNET_HANDLE handle : {0u, 0xDEAD1234u, 0xFFFFFFFFu}) {
-        for (const Case &c : cases) {
+        for (const orknet_test::SessionCall &c : orknet_test::sessionCalls()) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(c.call(handle), ORKNET_ERR_PARAM) << "handle " << handle;
         }
