@@ -170,20 +170,22 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);
         const QByteArray text = QByteArray::fromRawData(reply.data(), int(received));
+        // A read ends at the header end at the earliest: without one, the
+        // peer closed, went silent or filled the buffer, and this is no reply.
         const int bodyStart = bodyOffset(text);
-        if (bodyStart >= 0) {
-            KELVOR::CHXml doc;
-            if (parseBody(text, bodyStart, doc)) {
-                last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
-                                           : param.DecodeV2(doc, buffer, size, channel, stream, 0);
-                if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)
-                    return last;
-            } else {
-                last = ORKNET_ERR_FAILED;
-            }
-            if (bodyComplete(text, bodyStart))
+        if (bodyStart < 0)
+            return ORKNET_ERR_FAILED;
+        KELVOR::CHXml doc;
+        if (parseBody(text, bodyStart, doc)) {
+            last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
+                                       : param.DecodeV2(doc, buffer, size, channel, stream, 0);
+            if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)
                 return last;
+        } else {
+            last = ORKNET_ERR_FAILED;
         }
+        if (bodyComplete(text, bodyStart))
+            return last;
         if (received >= kGetReplySize)
             return ORKNET_ERR_FAILED;
     }

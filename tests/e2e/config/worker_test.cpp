@@ -2,6 +2,8 @@
 // (the worker's own result of a set) and the request targets of the types
 // whose records are not read here.
 
+#include "../../unit/session/test_peer.h"
+#include "api/timing.h"
 #include "params/type_table.h"
 #include "session/cgi.h"
 #include "session/logon_obj.h"
@@ -10,6 +12,10 @@
 #include <camsim/simulator.h>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace ZARIRI;
 
@@ -46,6 +52,58 @@ TEST(ParamWorker, SetPassesTheDeviceCodeOn)
     EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), 532229);
     sim.setFault(QStringLiteral("/cgi/network.cgi?set=time"), camsim::Fault::garbage());
     EXPECT_EQ(worker.SetConfig(ORKNET_CFG_TIME, &time, sizeof time, 0, 0), ORKNET_ERR_FAILED);
+    session->logout();
+}
+
+// The receive loop of a get against a peer that answers by hand: what ends
+// the loop, and with which result. Periods are shortened (receive time-out
+// 500 ms): a pause of 800 ms outlasts a read, one of 100 ms does not.
+TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
+{
+    camsim::Simulator sim;
+    ASSERT_TRUE(sim.start());
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
+    Timing::setScalePercent(10);
+
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const std::string time = "<root><time year='2026' month='3' day='4' hour='5' minute='6' second='7'/></root>";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> pieces; // written with a pause between them, then the peer closes
+        int pauseMs;
+        int32_t result;
+    } const cases[] = {
+        // The header end has not come when the read gives up: the reply is refused at once,
+        // not read again.
+        {"header end after the time-out", {head, "\r\n" + time}, 800, ORKNET_ERR_FAILED},
+        // Without Content-Length the body is decoded again as more of it arrives.
+        {"body split, no length", {head + "\r\n" + time.substr(0, 30), time.substr(30)}, 100, ORKNET_OK},
+        {"body never a record, peer closed", {head + "\r\n<root><time"}, 0, ORKNET_ERR_FAILED},
+        {"closed without a byte", {}, 0, ORKNET_ERR_NETWORK},
+    };
+    for (const Case &c : cases) {
+        testpeer::Peer peer([&c](int fd, testpeer::Peer &) {
+            testpeer::readFor(fd, 2000, "\r\n\r\n");
+            for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+                if (i > 0)
+                    testpeer::pause(c.pauseMs);
+                testpeer::writeAll(fd, c.pieces[i]);
+            }
+        });
+        session->setPort(peer.port());
+        ParamTime record;
+        std::memset(&record, 0xAB, sizeof record);
+        CParamObj worker(session.get());
+        EXPECT_EQ(worker.GetConfig(ORKNET_CFG_TIME, &record, sizeof record, 0, 0), c.result) << c.name;
+        if (c.result == ORKNET_OK)
+            EXPECT_EQ(record.year, 126) << c.name;
+        else
+            EXPECT_EQ(record.year, 0xAB) << c.name;
+    }
+    Timing::setScalePercent(100);
+    session->setPort(sim.httpPort());
     session->logout();
 }
 
