@@ -5,7 +5,6 @@
 #include "api/library_manager.h"
 #include "api/timing.h"
 
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <chrono>
@@ -263,9 +262,19 @@ int32_t CUploadObj::login(const char *host, uint16_t port, const char *user, con
 
 int32_t CUploadObj::update(const char *path, uint32_t userValue)
 {
+    if (m_updating.exchange(true))
+        return ORKNET_ERR_FAILED;
+    struct Done {
+        std::atomic<bool> &flag;
+        ~Done() { flag = false; }
+    } done{m_updating};
+    return run(path, userValue);
+}
+
+int32_t CUploadObj::run(const char *path, uint32_t userValue)
+{
     if (!path)
         return ORKNET_ERR_FILE;
-    QMutexLocker busy(&m_updateLock);
     CImageReader image;
     const int32_t opened = image.open(QString::fromUtf8(path));
     if (opened != ORKNET_OK)

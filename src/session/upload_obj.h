@@ -11,10 +11,10 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QMutex>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -216,11 +216,13 @@ public:
 
     /**
      * Uploads the image at @p path (UTF-8) and waits for the device to finish.
-     * One update at a time: a second call on another thread waits.
+     * One update at a time: a call while another runs on this session (from
+     * another thread, or from the event function) does nothing and returns
+     * ORKNET_ERR_FAILED; no lock is held while events are raised.
      * @return 0; ORKNET_ERR_FILE; ORKNET_ERR_UPDATE_HEADER;
      *         ORKNET_ERR_UPDATE_MAGIC; ORKNET_ERR_SEND (the channel is then
      *         gone: log in again); ORKNET_ERR_FAILED (no answer in time,
-     *         receive error); or the device's error.
+     *         receive error, another update running); or the device's error.
      */
     int32_t update(const char *path, uint32_t userValue);
 
@@ -232,6 +234,7 @@ public:
     uint32_t sentBytes() const { return m_sent.load(); }
 
 private:
+    int32_t run(const char *path, uint32_t userValue);
     int32_t prepare();
     int32_t sendImage(UpdateProtocol::CImageReader &image, uint32_t userValue);
     int32_t waitForDevice(uint32_t userValue);
@@ -239,7 +242,7 @@ private:
 
     std::atomic<uint32_t> m_total{0};
     std::atomic<uint32_t> m_sent{0};
-    QMutex m_updateLock; // one update at a time
+    std::atomic<bool> m_updating{false}; // one update at a time
 };
 
 } // namespace ZARIRI

@@ -177,6 +177,28 @@ TEST_F(UploadTest, LoginAcceptedWithTheNoticeCodeKeepsTheChannelForTheUpdate)
     EXPECT_EQ(seen.imageSha256, streamtest::sha256(file));
 }
 
+TEST_F(UploadTest, SecondUpdateOnTheSessionIsRefusedWhileOneRuns)
+{
+    // The event function starts another update on the same session while the
+    // first one reports its progress: it is refused at once, and the running
+    // update goes on undisturbed.
+    auto session = loggedIn();
+    const QByteArray file = streamtest::image(4096);
+    const QByteArray path = imagePath(file).toUtf8();
+    std::vector<int32_t> nested;
+    EventRecorder::setHook([&](const streamtest::Event &e) {
+        if (e.code == ORKNET_EVENT_UPDATE_PROGRESS && e.progress.userValue == kUserValue)
+            nested.push_back(session->update(path.constData(), kUserValue + 1));
+    });
+    EXPECT_EQ(session->update(path.constData(), kUserValue), ORKNET_OK);
+    EventRecorder::setHook(nullptr);
+    EXPECT_EQ(nested, std::vector<int32_t>(EventRecorder::progress(kUserValue).size(), ORKNET_ERR_FAILED));
+    EXPECT_TRUE(EventRecorder::progress(kUserValue + 1).empty());
+    const camsim::UpdateSession seen = finish(std::move(session));
+    EXPECT_EQ(seen.commands, (std::vector<uint16_t>{kCmdImage, kCmdFinished}));
+    EXPECT_EQ(seen.imageSha256, streamtest::sha256(file));
+}
+
 TEST_F(UploadTest, DeviceErrorDuringTheWaitEndsTheUpdateWithItsValue)
 {
     camsim::UpdateServerOptions options;
