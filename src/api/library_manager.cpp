@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QNetworkProxy>
 
+#include <new>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #endif
@@ -31,11 +33,14 @@ CLibraryManager::CLibraryManager()
 
 CLibraryManager::~CLibraryManager()
 {
-    // Sessions still registered are left as they are: the process is going.
+    // Sessions still registered are left as they are: the process is going,
+    // and their heartbeat threads may still run. The registry moves to
+    // static storage that is never destroyed, so they are neither destroyed
+    // nor lost (a leak checker still finds them from there).
+    using Registry = decltype(m_registry);
+    alignas(Registry) static unsigned char leftOpen[sizeof(Registry)];
     QMutexLocker lock(&m_registryLock);
-    for (auto &session : m_registry)
-        new std::shared_ptr<CAbstractObj>(std::move(session)); // deliberately leaked
-    m_registry.clear();
+    new (leftOpen) Registry(std::move(m_registry));
 #ifdef _WIN32
     WSACleanup();
 #endif

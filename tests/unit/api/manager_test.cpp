@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -132,4 +133,25 @@ TEST(ManagerRegistry, SessionDestructorMayUseTheRegistry)
     const ORKNET_HANDLE h = manager().addSession(std::make_shared<ReentrantSession>(&seen));
     EXPECT_TRUE(manager().removeSession(h));
     EXPECT_EQ(seen, before + 1);
+}
+
+namespace {
+/** A session whose destruction at exit would show in the exit status. */
+class LeftOpenSession : public CAbstractObj
+{
+public:
+    ~LeftOpenSession() override { std::_Exit(3); }
+};
+} // namespace
+
+TEST(ManagerShutdown, SessionsLeftOpenAreNeitherDestroyedNorReportedAtExit)
+{
+    // The process ends with a session the caller never logged out: it is left
+    // as it is (its threads may still run), and nothing counts it as a leak.
+    EXPECT_EXIT(
+        {
+            manager().addSession(std::make_shared<LeftOpenSession>());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
