@@ -100,6 +100,13 @@ void storeInteger(uint8_t *field, std::size_t size, uint64_t value)
         field[index] = uint8_t(value >> (8 * index));
 }
 
+// An unsigned field takes no sign: a text that starts with a minus has no
+// digits to read and gives 0 (only the signed fields accept a minus).
+uint64_t readUnsigned(const QByteArray &value, int base)
+{
+    return value.trimmed().startsWith('-') ? 0 : Params::ReadUnsigned(value, base);
+}
+
 void applyRule(const FieldRule &rule, const QByteArray &value, uint8_t *record)
 {
     uint8_t *field = record + rule.offset;
@@ -114,10 +121,10 @@ void applyRule(const FieldRule &rule, const QByteArray &value, uint8_t *record)
         storeInteger(field, rule.size, uint64_t(Params::ReadSigned(value, 10)));
         break;
     case Conversion::Unsigned:
-        storeInteger(field, rule.size, Params::ReadUnsigned(value, 10));
+        storeInteger(field, rule.size, readUnsigned(value, 10));
         break;
     case Conversion::AutoBase:
-        storeInteger(field, rule.size, Params::ReadUnsigned(value, 0));
+        storeInteger(field, rule.size, readUnsigned(value, 0));
         break;
     case Conversion::Mac:
         ParseMacText(value, field);
