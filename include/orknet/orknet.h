@@ -11,7 +11,8 @@
  *    through unchanged.
  *  - Handles are issued by the login functions and looked up on every call.
  *    A null, unknown, logged-out handle, or a handle of another family
- *    (device / talk / update session), gives ORKNET_ERR_PARAM.
+ *    (device / talk / update session), gives ORKNET_ERR_PARAM (ORKNET_Update
+ *    and ORKNET_ExportParam name their own result for a null handle).
  *  - Functions may be called from any thread, concurrently. A call in flight
  *    keeps its session alive: a logout on another thread never frees an
  *    object still in use; the session ends when the last call on it returns.
@@ -85,7 +86,8 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_StopSearchDevice(void);
  * @param input      input bytes.
  * @param inputLen   number of input bytes.
  * @param output     output buffer, receives a zero-terminated text.
- * @param outputSize capacity of @p output; 2 * inputLen + 1 always suffices.
+ * @param outputSize capacity of @p output; 2 * inputLen + 1 always suffices
+ *                   (a smaller one gets an empty text and a non-zero result).
  * @param outputLen  (out) length written by the cipher; 0 when it produced
  *                   nothing. Must not be NULL.
  * @return the cipher library's own result, unchanged (0 on success);
@@ -107,8 +109,8 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_ParmEncode(const void *input, uint32_t inp
  * @param host      device address text (at most 127 characters, no control
  *                  characters).
  * @param port      device HTTP port.
- * @param user      user name (at most 31 characters).
- * @param password  password (at most 31 characters).
+ * @param user      user name (at most 31 characters, no control characters).
+ * @param password  password (at most 31 characters, no control characters).
  * @param userValue returned in every session event record.
  * @param handle    (out) the new session's handle. Must not be NULL.
  * @return ORKNET_OK (also when the device answered ORKNET_DEV_OK_NOTICE);
@@ -224,6 +226,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_SetServerConfigV2(ORKNET_HANDLE handle, ui
  * @param data       optional data text (may be NULL).
  * @param unused     not used.
  * @return ORKNET_OK or an error / device code.
+ *
+ * Not available in this version: after the argument checks it returns
+ * ORKNET_ERR_FAILED without contacting the device.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *entries,
                                                           uint32_t entriesLen, void *result,
@@ -240,6 +245,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, 
  * @param channelWord ORKNET_CHANNEL_WORD(channel, stream).
  * @param description (out, may be NULL) the device's description value.
  * @return the check's result.
+ *
+ * Not available in this version: after the argument checks it returns
+ * ORKNET_ERR_FAILED without contacting the device.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_CheckParam(ORKNET_HANDLE handle, uint32_t type, const void *buffer,
                                                  const uint32_t *size, uint32_t channelWord,
@@ -249,6 +257,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_CheckParam(ORKNET_HANDLE handle, uint32_t 
  * Restores the device's defaults for every module and reboots it.
  *
  * @return ORKNET_OK or an error / device code.
+ *
+ * Not available in this version: after the argument checks it returns
+ * ORKNET_ERR_FAILED without contacting the device.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParam(ORKNET_HANDLE handle);
 
@@ -262,6 +273,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParam(ORKNET_HANDLE handle);
  * @param filterCount number of filter ids.
  * @param reboot      1 to reboot afterwards.
  * @return ORKNET_OK or an error / device code.
+ *
+ * Not available in this version: after the argument checks it returns
+ * ORKNET_ERR_FAILED without contacting the device.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParamEx(ORKNET_HANDLE handle, const int32_t *modules,
                                                        uint32_t moduleCount, const int32_t *filters,
@@ -275,7 +289,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParamEx(ORKNET_HANDLE handle, con
  * @param count    number of codes.
  * @param unused   not used.
  * @param selector non-zero selects the extended RTMP record for code 80.
- * @return ORKNET_OK or an error / device code.
+ * @return ORKNET_OK or an error / device code; ORKNET_ERR_PARAM for a NULL
+ *         @p codes.
+ *
+ * Not available in this version: after the check of @p codes it returns
+ * ORKNET_ERR_FAILED without contacting the device or writing a file.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ExportParam(ORKNET_HANDLE handle, const uint32_t *codes, uint32_t count,
                                                   uint32_t unused, uint32_t selector);
@@ -283,6 +301,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_ExportParam(ORKNET_HANDLE handle, const ui
 /* ========================================================================
  * Device operations. Each sends one CGI action request on a connection of
  * its own and returns ORKNET_OK, a library error or the device's code.
+ *
+ * Not available in this version: each function of this section (and
+ * ORKNET_DownloadFile) checks its handle (ORKNET_ERR_PARAM unless it names a
+ * device session) and then returns ORKNET_ERR_FAILED without contacting the
+ * device.
  * ====================================================================== */
 
 /** Reboots the device. */
@@ -413,8 +436,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_DownloadFile(ORKNET_HANDLE handle, const c
  * @param unused2   not used.
  * @param userValue returned in the talk events.
  * @param handle    (out) the talk session's handle. Must not be NULL.
- * @return ORKNET_OK; ORKNET_ERR_NETWORK; ORKNET_ERR_NO_RESULT when the
- *         device did not answer; or the device's result field.
+ * @return ORKNET_OK (also when the device answered ORKNET_DEV_OK_NOTICE);
+ *         ORKNET_ERR_NETWORK when the device cannot be reached; -1 or
+ *         another value below 1 when the opening frame could not be sent;
+ *         ORKNET_ERR_NO_RESULT when the device did not answer; or the
+ *         device's result field. Only ORKNET_OK writes @p handle.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_LoginTalk(const char *host, uint16_t port, uint32_t unused1,
                                                 uint32_t unused2, uint32_t userValue, ORKNET_HANDLE *handle);
@@ -450,9 +476,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_LogoutTalk(ORKNET_HANDLE handle);
  * @param password password (at most 15 characters).
  * @param unused   not used.
  * @param handle   (out) the update session's handle. Must not be NULL.
- * @return ORKNET_OK; ORKNET_ERR_PARAM; ORKNET_ERR_NETWORK;
- *         ORKNET_ERR_NO_RESULT when the device did not answer; or the
- *         device's result field.
+ * @return ORKNET_OK (also when the device answered ORKNET_DEV_OK_NOTICE);
+ *         ORKNET_ERR_PARAM for a NULL or over-long text; ORKNET_ERR_NETWORK;
+ *         -1 or another value below 1 when the login frame could not be
+ *         sent; ORKNET_ERR_NO_RESULT when the device did not answer; or the
+ *         device's result field. Only ORKNET_OK writes @p handle.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_LoginUpdate(const char *host, uint16_t port, const char *user,
                                                   const char *password, uint32_t unused,
@@ -462,8 +490,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_LoginUpdate(const char *host, uint16_t por
  * Uploads a firmware image and waits until the device has written it,
  * raising ORKNET_EVENT_UPDATE_PROGRESS on the calling thread.
  *
- * @param handle    update session; an unknown handle gives ORKNET_ERR_FAILED.
- * @param imagePath path of the image file (UTF-8).
+ * @param handle    update session; an unknown or logged-out handle gives
+ *                  ORKNET_ERR_FAILED, a session of another family
+ *                  ORKNET_ERR_PARAM.
+ * @param imagePath path of the image file (UTF-8). Must not be NULL
+ *                  (ORKNET_ERR_PARAM).
  * @param userValue returned in the progress records.
  * @return ORKNET_OK; ORKNET_ERR_FILE, ORKNET_ERR_UPDATE_HEADER,
  *         ORKNET_ERR_UPDATE_MAGIC, ORKNET_ERR_SEND, ORKNET_ERR_FAILED, or
@@ -482,8 +513,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_LogoutUpdate(ORKNET_HANDLE handle);
  * Broadcast commands: sent once by UDP broadcast to 255.255.255.255:60005
  * from every usable local IPv4 address, without login, addressed by MAC.
  * The V2 forms encipher the command text. No answer is awaited: ORKNET_OK
- * means the datagram was built and handed out. The first two arguments are
- * not used.
+ * means the datagram was built and handed out; ORKNET_ERR_FAILED that it
+ * could not be built (the V2 cipher failed); ORKNET_ERR_PARAM that the record
+ * or MAC pointer is NULL. The first two arguments are not used.
  * ====================================================================== */
 
 /** Re-addresses the camera whose MAC is record->mac. */
