@@ -145,8 +145,11 @@ int64_t contentLength(const QByteArray &text, Qt::CaseSensitivity cs)
     int i = at + name.size();
     while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
         ++i;
-    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (text.at(i) - '0'), INT64_MAX / 10);
+    // A device's number may be any length: it saturates instead of overflowing.
+    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
+        const int digit = text.at(i) - '0';
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+    }
     return value;
 }
 

@@ -88,6 +88,11 @@ TEST(CgiReply, NumbersAndHeaders)
 
     EXPECT_EQ(Cgi::contentLength("HTTP/1.1 200 OK\r\nContent-Length:   42\r\n\r\n"), 42);
     EXPECT_EQ(Cgi::contentLength("HTTP/1.1 200 OK\r\n\r\n"), 0);
+    // A hostile length saturates; it neither overflows nor wraps negative.
+    EXPECT_EQ(Cgi::contentLength("Content-Length: 9223372036854775807\r\n"), INT64_MAX);
+    EXPECT_EQ(Cgi::contentLength("Content-Length: 99999999999999999999999999\r\n"), INT64_MAX);
+    const std::string hostile = "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n<a/>";
+    EXPECT_FALSE(Cgi::replyComplete(hostile.data(), hostile.size()));
     EXPECT_EQ(Cgi::contentLength("content-length: 9\r\n"), 0);
     EXPECT_EQ(Cgi::contentLength("content-length: 9\r\n", Qt::CaseInsensitive), 9);
 
