@@ -295,7 +295,12 @@ bool CLogonObj::heartbeatStep()
         }
     }
     if (m_timer.expired()) {
-        heartbeatTick();
+        // No exception leaves the library, not even from its own thread (an
+        // allocation failure ends this tick; the next one comes as usual).
+        try {
+            heartbeatTick();
+        } catch (...) {
+        }
         m_timer.restart();
     }
     return true;

@@ -27,9 +27,11 @@ TEST(PollTimer, ExpiryRules)
     EXPECT_TRUE(timer.expired());
     EXPECT_FALSE(timer.expired());
 
-    timer.start(30, false);
+    // A period long enough that a loaded machine does not pass it between
+    // two statements.
+    timer.start(300, false);
     EXPECT_FALSE(timer.expired());
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
     EXPECT_TRUE(timer.expired());
     EXPECT_TRUE(timer.expired()); // a check does not restart the period
     timer.restart();
