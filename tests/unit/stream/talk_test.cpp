@@ -59,12 +59,15 @@ TEST_F(TalkTest, HandshakeAndTheDevicesAnswers)
         Answer answer;
         int32_t expected;
         bool carriesAudio;
+        int splitBytes;
     };
     const Case cases[] = {
-        {"accepted", Answer::Accept, ORKNET_OK, true},
-        {"accepted with the notice code", Answer::Notice, ORKNET_DEV_OK_NOTICE, true},
-        {"refused", Answer::Refuse, 0x2002, false},
-        {"no answer", Answer::Silent, ORKNET_ERR_NO_RESULT, false},
+        {"accepted", Answer::Accept, ORKNET_OK, true, 0},
+        {"accepted with the notice code", Answer::Notice, ORKNET_DEV_OK_NOTICE, true, 0},
+        {"refused", Answer::Refuse, 0x2002, false, 0},
+        {"no answer", Answer::Silent, ORKNET_ERR_NO_RESULT, false, 0},
+        {"accepted, cut across reads", Answer::Accept, ORKNET_OK, true, 10},
+        {"refused, cut across reads", Answer::Refuse, 0x2002, false, 13},
     };
     const QByteArray handshake = QByteArray::fromHex("77880000" "24000000" "6700" "0000" "6a8f0080" "0000000000000000"
                                                      "00000000" "6874" "000000000000000000000000000000000000"
@@ -73,6 +76,7 @@ TEST_F(TalkTest, HandshakeAndTheDevicesAnswers)
         SCOPED_TRACE(c.name);
         camsim::TalkServerOptions options;
         options.answer = c.answer;
+        options.splitBytes = c.splitBytes;
         server.setOptions(options);
 
         CTalkObj talk;

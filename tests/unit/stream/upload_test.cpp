@@ -73,17 +73,26 @@ TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
         Login mode;
         const char *password;
         int32_t expected;
+        int splitBytes;
     };
     const Case cases[] = {
-        {"accepted", Login::Check, "admin", ORKNET_OK},
-        {"wrong password", Login::Check, "nimda", 0x2001},
-        {"refused", Login::Refuse, "admin", 0x2001},
-        {"no answer", Login::Silent, "admin", ORKNET_ERR_NO_RESULT},
+        {"accepted", Login::Check, "admin", ORKNET_OK, 0},
+        {"wrong password", Login::Check, "nimda", 0x2001, 0},
+        {"refused", Login::Refuse, "admin", 0x2001, 0},
+        {"no answer", Login::Silent, "admin", ORKNET_ERR_NO_RESULT, 0},
+        // A refusal that arrives in pieces is read whole: its first piece,
+        // zero-filled, would look like an acceptance.
+        {"refused, cut across reads", Login::Refuse, "admin", 0x2001, 12},
+        {"accepted, cut across reads", Login::Check, "admin", ORKNET_OK, 20},
+        // An answer cut off before its result field accepts nothing.
+        {"answer cut short", Login::Truncated, "admin", ORKNET_ERR_NO_RESULT, 0},
+        {"answer cut short, in pieces", Login::Truncated, "admin", ORKNET_ERR_NO_RESULT, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         camsim::UpdateServerOptions options;
         options.login = c.mode;
+        options.splitBytes = c.splitBytes;
         server.setOptions(options);
         const size_t before = server.sessions().size();
 
@@ -130,6 +139,7 @@ TEST_F(UploadTest, UpdateSendsTheImageAndFollowsTheDevice)
         {"plain", false, 0},
         {"with prepare", true, 0},
         {"device messages cut across reads", false, 11},
+        {"prepare answer and device messages cut across reads", true, 9},
     };
     const QByteArray content = streamtest::image(1048576 + 1);
     for (const Case &c : cases) {

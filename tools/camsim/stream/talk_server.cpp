@@ -66,7 +66,7 @@ private:
         answer.command = kCmdHandshake;
         answer.result = result;
         answer.write(reply);
-        const bool written = m_connection.writeAll(reply, sizeof reply);
+        const bool written = m_connection.writeInPieces(reply, sizeof reply, m_options.splitBytes);
         record([&](TalkSession &s) {
             s.answered = written;
             s.answerResult = result;

@@ -15,6 +15,7 @@ namespace detail {
 
 namespace {
 constexpr int kSliceMs = 50; // how often blocked calls look at the stop flag
+constexpr int kPiecePauseMs = 15; // between the pieces of an answer written in pieces
 }
 
 bool Connection::waitReadable()
@@ -69,6 +70,19 @@ bool Connection::writeAll(const void *data, size_t size)
         done += size_t(n);
     }
     return done == size;
+}
+
+bool Connection::writeInPieces(const void *data, size_t size, int pieceBytes)
+{
+    if (pieceBytes <= 0)
+        return writeAll(data, size);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    for (size_t at = 0; at < size; at += size_t(pieceBytes)) {
+        if (!writeAll(bytes + at, std::min(size - at, size_t(pieceBytes))))
+            return false;
+        pause(kPiecePauseMs);
+    }
+    return true;
 }
 
 void Connection::drainUntilClosed()

@@ -33,6 +33,11 @@ public:
     /** Writes all @p size bytes; false on error. */
     bool writeAll(const void *data, size_t size);
 
+    /** As writeAll(), in writes of at most @p pieceBytes bytes with a short
+     *  pause after each, so that the peer's reads cut the data; 0 or less:
+     *  one write. */
+    bool writeInPieces(const void *data, size_t size, int pieceBytes);
+
     /** Waits until the peer closes or the service stops, discarding input. */
     void drainUntilClosed();
 

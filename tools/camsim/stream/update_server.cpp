@@ -27,6 +27,7 @@ constexpr uint32_t kLoginMagic = 0x8877;
 constexpr uint32_t kLoginBodySize = 80;
 constexpr uint32_t kLoginReplyBody = 292;
 constexpr uint32_t kMaxOtherLength = 1 << 20; // anything but an image is small
+constexpr size_t kTruncatedAnswer = 12;       // stops just before the result field
 
 std::string fieldText(const uint8_t *p, size_t width)
 {
@@ -84,6 +85,17 @@ private:
             m_connection.drainUntilClosed();
             return false;
         }
+        if (m_options.login == UpdateServerOptions::Login::Truncated) {
+            uint8_t part[kFrameHeaderSize];
+            FrameHeader answer;
+            answer.magic = kLoginMagic;
+            answer.length = kLoginReplyBody;
+            answer.command = kCmdLogin;
+            answer.write(part);
+            const bool written = m_connection.writeInPieces(part, kTruncatedAnswer, m_options.splitBytes);
+            record([&](UpdateSession &s) { s.loginAnswered = written; });
+            return false; // and close
+        }
         const auto &accounts = m_options.accounts;
         const bool known = std::any_of(accounts.begin(), accounts.end(), [&](const StreamAccount &a) {
             return a.user == user && a.password == password;
@@ -101,7 +113,7 @@ private:
         answer.write(reply.data());
         const char model[] = "CAMSIM-UPDATE";
         std::memcpy(reply.data() + kFrameHeaderSize, model, sizeof model);
-        const bool written = m_connection.writeAll(reply.data(), reply.size());
+        const bool written = m_connection.writeInPieces(reply.data(), reply.size(), m_options.splitBytes);
         record([&](UpdateSession &s) {
             s.loginAnswered = written;
             s.loginResult = result;
@@ -156,7 +168,7 @@ private:
         FrameHeader header;
         header.command = command;
         header.write(raw);
-        return m_connection.writeAll(raw, sizeof raw);
+        return m_connection.writeInPieces(raw, sizeof raw, m_options.splitBytes);
     }
 
     bool receiveImage(uint32_t length)
@@ -195,15 +207,7 @@ private:
             appendMessage(out, kCmdProgress, m_options.deviceError, 0);
         else if (m_options.finish)
             appendMessage(out, kCmdFinished, 0, 0);
-        if (m_options.splitBytes <= 0)
-            return m_connection.writeAll(out.data(), out.size());
-        for (size_t at = 0; at < out.size(); at += size_t(m_options.splitBytes)) {
-            const size_t n = std::min(out.size() - at, size_t(m_options.splitBytes));
-            if (!m_connection.writeAll(out.data() + at, n))
-                return false;
-            m_connection.pause(15);
-        }
-        return true;
+        return m_connection.writeInPieces(out.data(), out.size(), m_options.splitBytes);
     }
 };
 

@@ -60,6 +60,7 @@ struct UpdateServerOptions {
         Refuse, ///< answer refuseCode whatever the account
         Silent, ///< read the login and never answer (the connection stays open)
         Notice, ///< accept a known account with the notice code 0x81f9b instead of 0
+        Truncated, ///< send only the first 12 bytes of an accepting answer and close
     };
     Login login = Login::Check;
     int32_t refuseCode = 0x2001; ///< result field of a refused login
@@ -79,9 +80,10 @@ struct UpdateServerOptions {
      *  false: stay silent after the image (the client waits in vain). */
     bool finish = true;
 
-    /** Write the device messages in pieces of splitBytes bytes with a short
-     *  pause between them, so that messages are cut across reads. 0: each
-     *  message in one write. */
+    /** Write every answer (the login answer, the prepare answer and the
+     *  device messages) in pieces of splitBytes bytes with a short pause
+     *  between them, so that messages are cut across reads. 0: each answer
+     *  in one write. */
     int splitBytes = 0;
 
     /** Keep the whole image in UpdateSession::image (small images only). */
@@ -126,6 +128,9 @@ struct TalkServerOptions {
     };
     Answer answer = Answer::Accept;
     int32_t refuseCode = 0x2002;
+    /** Write the handshake answer in pieces of splitBytes bytes with a short
+     *  pause between them. 0: in one write. */
+    int splitBytes = 0;
     /** Keep the audio bytes in TalkSession::audio, up to this many bytes. */
     size_t keepAudioBytes = 1 << 20;
 };
