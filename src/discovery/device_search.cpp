@@ -27,6 +27,10 @@ constexpr int kReceiveBufferSize = 2048;
 // receiver is busy with the first ones.
 constexpr int kSocketReceiveBuffer = 8 * 1024 * 1024;
 
+// True on the receiver threads, where the event function runs: a search stop
+// called from there cannot wait for the thread it runs on.
+thread_local bool t_onReceiverThread = false;
+
 } // namespace
 
 // ---------------------------------------------------------------- receiver
@@ -50,8 +54,15 @@ int CRecvThread::start(KELVOR::hSocket *socket, const LocalAddress &local)
 
 void CRecvThread::run()
 {
-    while (m_running.load() && m_socket)
-        ReceiveOneReply();
+    t_onReceiverThread = true;
+    while (m_running.load() && m_socket) {
+        try {
+            ReceiveOneReply();
+        } catch (...) {
+            // A reply that could not be handled (memory, or an exception out
+            // of the event function) ends neither the search nor the process.
+        }
+    }
 }
 
 int CRecvThread::ReceiveOneReply()
@@ -231,6 +242,18 @@ int32_t CDeviceSearch::Start(const char *address, uint32_t durationMs)
 
 int32_t CDeviceSearch::Stop()
 {
+    if (t_onReceiverThread) {
+        // From the event function: every worker is told to end and nothing is
+        // waited for, since this receiver cannot wait for itself. The next
+        // stop, or the unload, joins and removes the workers. A stop that
+        // holds the list meanwhile is ending them all anyway.
+        if (m_lock.tryLock()) {
+            for (const auto &worker : m_workers)
+                worker->clearRunning();
+            m_lock.unlock();
+        }
+        return ORKNET_OK;
+    }
     QMutexLocker lock(&m_lock);
     for (const auto &worker : m_workers)
         worker->clearRunning();

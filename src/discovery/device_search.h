@@ -71,7 +71,12 @@ public:
     /** Clears both running flags, waits for the receiver, then for the sender,
      *  and closes the socket. */
     void stop();
-    void clearRunning() { m_running.store(false); }
+    /** Clears the running flags of the sender and of its receiver. */
+    void clearRunning()
+    {
+        m_running.store(false);
+        m_receiver.clearRunning();
+    }
 
     /** Sends the request to the group, then to the limited broadcast address;
      *  the result of the second send, or ORKNET_ERR_FAILED without a socket. */
@@ -99,7 +104,12 @@ public:
     /** ORKNET_ERR_FAILED when already running, else ORKNET_OK. A duration
      *  below 500 ms searches 500 ms. */
     int32_t start(const LocalAddress &local, uint32_t durationMs, bool groupReceiver);
-    void clearRunning() { m_running.store(false); }
+    /** Clears the running flags of the worker, its sender and its receiver. */
+    void clearRunning()
+    {
+        m_running.store(false);
+        m_sender.clearRunning();
+    }
 
 protected:
     void run() override;
@@ -127,7 +137,9 @@ public:
     int32_t Start(const char *address, uint32_t durationMs);
 
     /** Stops every worker and waits for all their threads: no event 5 follows
-     *  the return. Always ORKNET_OK. */
+     *  the return. Called from the event function, it tells every worker to
+     *  end without waiting (a receiver cannot wait for itself); the next stop
+     *  or the unload waits for them. Always ORKNET_OK. */
     int32_t Stop();
 
     /** Workers in the list, running or finished (for tests). */

@@ -1,8 +1,9 @@
 // The library side of the namespace tests, through liborknet.so as the
 // calling tool uses it. Reports on stdout, one line each:
-//   search ADDRESS DURATION_MS RUN_MS [--no-stop | --summary]:
+//   search ADDRESS DURATION_MS RUN_MS [--no-stop | --summary | --stop-in-callback]:
 //     start RESULT
 //     event MS_SINCE_START LATE HEX-OF-RECORD   (LATE 1: raised after the stop returned)
+//     callback-stop RESULT                      (--stop-in-callback: the event function's own stop)
 //     stopped MS_SINCE_START
 //     summary EVENTS LAST_EVENT_MS              (--summary: counts instead of event lines)
 //     end
@@ -29,6 +30,8 @@ std::mutex g_print;
 Clock::time_point g_start;
 std::atomic<bool> g_stopped{false};
 bool g_summaryOnly = false;
+bool g_stopInCallback = false;
+std::atomic<bool> g_callbackStopped{false};
 std::atomic<long> g_events{0};
 std::atomic<long long> g_lastEventMs{0};
 
@@ -54,9 +57,18 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
         std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
         hex += pair;
     }
-    std::lock_guard<std::mutex> lock(g_print);
-    std::printf("event %lld %d %s\n", sinceStart(), late ? 1 : 0, hex.c_str());
-    std::fflush(stdout);
+    {
+        std::lock_guard<std::mutex> lock(g_print);
+        std::printf("event %lld %d %s\n", sinceStart(), late ? 1 : 0, hex.c_str());
+        std::fflush(stdout);
+    }
+    // The first device found ends the search, from the event function itself.
+    if (g_stopInCallback && !g_callbackStopped.exchange(true)) {
+        const int32_t result = ORKNET_StopSearchDevice();
+        std::lock_guard<std::mutex> lock(g_print);
+        std::printf("callback-stop %d\n", result);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -84,6 +96,7 @@ int search(int argc, char **argv)
         return 2;
     const bool noStop = argc > 5 && std::strcmp(argv[5], "--no-stop") == 0;
     g_summaryOnly = argc > 5 && std::strcmp(argv[5], "--summary") == 0;
+    g_stopInCallback = argc > 5 && std::strcmp(argv[5], "--stop-in-callback") == 0;
     ORKNET_SetEventCallback(onEvent);
     g_start = Clock::now();
     const int32_t result = ORKNET_StartSearchDevice(argv[2], uint32_t(std::atoi(argv[3])), 0, 0);

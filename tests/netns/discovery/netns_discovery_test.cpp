@@ -258,6 +258,22 @@ TEST_F(NetnsDiscovery, StopEndsTheSearchAndNoEventFollows)
         ASSERT_TRUE(sim.finish(5000));
         EXPECT_GT(eventsOf(client).size(), 0);
     }
+    {
+        // The event function stops the search at the first device: the stop
+        // returns there, the sender ends before its second cycle, and the
+        // program's own stop later still returns.
+        Process sim, client;
+        startSim(sim, topology, {"--devices", "5", "--reply", "both"});
+        ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT,
+                                 {"search", "0.0.0.0", "60000", "2500", "--stop-in-callback"}));
+        ASSERT_TRUE(client.waitForLine("end", 20000)) << "a stop from the event function hung";
+        ASSERT_TRUE(client.finish(5000));
+        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
+        ASSERT_TRUE(sim.finish(5000));
+        EXPECT_EQ(client.linesOf("callback-stop"), QList<QByteArray>{"0"});
+        EXPECT_EQ(requestsOf(sim).size(), 2) << "no second cycle after the stop";
+        EXPECT_GT(eventsOf(client).size(), 0);
+    }
 }
 
 TEST_F(NetnsDiscovery, BroadcastCommandsReachTheirDeviceOnly)

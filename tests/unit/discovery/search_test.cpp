@@ -17,6 +17,8 @@
 
 #include <net/if.h>
 
+#include <stdexcept>
+
 using namespace ZARIRI;
 
 namespace {
@@ -31,6 +33,13 @@ int32_t ORKNET_CALL recordEvent(int32_t code, void *data)
         g_names.append(static_cast<const DeviceInfoRecord *>(data)->DeviceName);
     }
     return 0;
+}
+
+// An event function written in C++ that lets an exception out.
+int32_t ORKNET_CALL throwingEvent(int32_t code, void *data)
+{
+    recordEvent(code, data);
+    throw std::runtime_error("out of the event function");
 }
 
 QList<QByteArray> namesSeen()
@@ -50,19 +59,21 @@ QByteArray reply(const QByteArray &name, uint32_t code = CMD_SEARCH_REPLY)
 
 TEST(SearchReceiver, ReportsRepliesOfItsOwnNetworkOnly)
 {
-    CLibraryManager::instance().setEventCallback(recordEvent);
     const uint32_t loopback = if_nametoindex("lo");
     ASSERT_NE(loopback, 0u);
     const struct {
         const char *what;
         uint32_t workerInterface;
+        ORKNET_EventCallback callback;
         QList<QByteArray> expected;
     } cases[] = {
-        {"the worker of the interface the replies came in on", loopback, {"first", "third"}},
-        {"the worker of another interface", loopback + 1000, {}},
+        {"the worker of the interface the replies came in on", loopback, recordEvent, {"first", "third"}},
+        {"the worker of another interface", loopback + 1000, recordEvent, {}},
+        {"an event function that throws", loopback, throwingEvent, {"first", "third"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        CLibraryManager::instance().setEventCallback(c.callback);
         {
             QMutexLocker lock(&g_lock);
             g_names.clear();
@@ -90,6 +101,7 @@ TEST(SearchReceiver, ReportsRepliesOfItsOwnNetworkOnly)
         receiver.wait();
         EXPECT_EQ(namesSeen(), c.expected);
     }
+    CLibraryManager::instance().setEventCallback(recordEvent);
 }
 
 TEST(SearchController, ArgumentsThatStartNothing)
