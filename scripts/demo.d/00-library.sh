@@ -3,4 +3,4 @@ set -euo pipefail
 echo "\$ orknetctl version"
 "$ORKNETCTL" version
 echo "\$ orknetctl encode secret-pass"
-"$ORKNETCTL" encode "secret-pass" || echo "(the password cipher is not built yet)"
+"$ORKNETCTL" encode "secret-pass"

@@ -15,6 +15,18 @@
 
 namespace orknetctl {
 
+namespace {
+/** "-x", "--name", "--name=value"; a lone "-" and negative numbers are not. */
+bool isOption(const QString &word)
+{
+    if (!word.startsWith(QLatin1Char('-')) || word.size() < 2)
+        return false;
+    bool numeric = false;
+    word.toDouble(&numeric);
+    return !numeric;
+}
+} // namespace
+
 Args::Args(const QStringList &words, const QStringList &valueOptions) : m_words(words)
 {
     for (int i = 0; i < words.size(); ++i) {
@@ -23,7 +35,7 @@ Args::Args(const QStringList &words, const QStringList &valueOptions) : m_words(
             m_positionals += words.mid(i + 1);
             break;
         }
-        if (w.startsWith(QLatin1Char('-')) && w.size() > 1) {
+        if (isOption(w)) {
             // "--name VALUE": the value is not a positional.
             if (!w.contains(QLatin1Char('=')) && valueOptions.contains(w))
                 ++i;
@@ -73,15 +85,22 @@ QStringList Args::unknownOptions() const
     for (const QString &w : m_words) {
         if (w == QLatin1String("--"))
             break;
-        if (!w.startsWith(QLatin1Char('-')) || w.size() < 2)
+        if (!isOption(w))
             continue;
         const QString name = w.section(QLatin1Char('='), 0, 0);
-        bool numeric = false;
-        w.toDouble(&numeric);
-        if (!numeric && !m_asked.contains(name))
+        if (!m_asked.contains(name))
             unknown << name;
     }
     return unknown;
+}
+
+bool rejectUnknownOptions(const Args &args)
+{
+    const QStringList unknown = args.unknownOptions();
+    if (unknown.isEmpty())
+        return false;
+    fail(QStringLiteral("unknown option %1 (see --help)").arg(unknown.join(QStringLiteral(", "))), 2);
+    return true;
 }
 
 namespace {

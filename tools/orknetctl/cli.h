@@ -33,7 +33,8 @@ public:
     QString option(const QString &name, const QString &shortName = QString(),
                    const QString &fallback = QString()) const;
 
-    /** Options that no call to flag() or option() asked for: typos. */
+    /** Options that no call to flag() or option() asked for: typos. A
+     *  negative number is a positional, not an option. */
     QStringList unknownOptions() const;
 
 private:
@@ -55,6 +56,11 @@ struct Command
 /** Registers a command; used by ORKNETCTL_COMMAND at static initialisation. */
 bool registerCommand(Command command);
 const std::vector<Command> &commands();
+
+/** When @p args holds options that the command did not ask for (call it
+ *  after the command's own flag() and option() calls), prints
+ *  "orknetctl: unknown option ..." on stderr and returns true. */
+bool rejectUnknownOptions(const Args &args);
 
 /** "ORKNET_ERR_NETWORK (0x80008f04)" or "device code 532229". */
 QString describeResult(int32_t result);

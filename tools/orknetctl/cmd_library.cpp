@@ -10,14 +10,18 @@ using namespace orknetctl;
 
 namespace {
 
-int runVersion(const Args &)
+int runVersion(const Args &args)
 {
+    if (rejectUnknownOptions(args))
+        return 2;
     out(QStringLiteral("orknetctl %1 (liborknet, %2 exported functions)").arg(QStringLiteral(ORKNET_VERSION)).arg(52));
     return 0;
 }
 
 int runEncode(const Args &args)
 {
+    if (rejectUnknownOptions(args))
+        return 2;
     if (args.positionalCount() != 1)
         return fail(QStringLiteral("encode takes one text (see 'orknetctl encode --help')"), 2);
     const QByteArray text = args.positional(0).toUtf8();
@@ -38,7 +42,10 @@ ORKNETCTL_COMMAND(QStringLiteral("version"), QStringLiteral("print the tool's an
                   runVersion);
 
 ORKNETCTL_COMMAND(QStringLiteral("encode"), QStringLiteral("encipher a text as the library does for passwords"),
-                  QStringLiteral("usage: orknetctl encode TEXT\n\n"
+                  QStringLiteral("usage: orknetctl encode [--] TEXT\n\n"
                                  "Prints TEXT enciphered by the password cipher (ORKNET_ParmEncode), the form\n"
-                                 "in which passwords travel inside configuration records."),
+                                 "in which passwords travel inside configuration records. Put -- before a\n"
+                                 "TEXT that begins with '-'. The cipher key comes from ORKNET_PWENCRYPT_KEY\n"
+                                 "(64 hex digits), else the file named by ORKNET_PWENCRYPT_KEY_FILE, else a\n"
+                                 "built-in default key."),
                   {}, runEncode);
