@@ -85,23 +85,13 @@ private:
             m_connection.drainUntilClosed();
             return false;
         }
-        if (m_options.login == UpdateServerOptions::Login::Truncated) {
-            uint8_t part[kFrameHeaderSize];
-            FrameHeader answer;
-            answer.magic = kLoginMagic;
-            answer.length = kLoginReplyBody;
-            answer.command = kCmdLogin;
-            answer.write(part);
-            const bool written = m_connection.writeInPieces(part, kTruncatedAnswer, m_options.splitBytes);
-            record([&](UpdateSession &s) { s.loginAnswered = written; });
-            return false; // and close
-        }
         const auto &accounts = m_options.accounts;
         const bool known = std::any_of(accounts.begin(), accounts.end(), [&](const StreamAccount &a) {
             return a.user == user && a.password == password;
         });
         const bool notice = m_options.login == UpdateServerOptions::Login::Notice;
-        const bool accepted = (m_options.login == UpdateServerOptions::Login::Check || notice) && known;
+        const bool truncated = m_options.login == UpdateServerOptions::Login::Truncated;
+        const bool accepted = (m_options.login == UpdateServerOptions::Login::Check || notice || truncated) && known;
         const int32_t result = !accepted ? m_options.refuseCode : notice ? kNoticeCode : 0;
 
         std::vector<uint8_t> reply(kFrameHeaderSize + kLoginReplyBody, 0);
@@ -113,12 +103,14 @@ private:
         answer.write(reply.data());
         const char model[] = "CAMSIM-UPDATE";
         std::memcpy(reply.data() + kFrameHeaderSize, model, sizeof model);
-        const bool written = m_connection.writeInPieces(reply.data(), reply.size(), m_options.splitBytes);
+        // Cut short: the answer stops before its result field, and the device closes.
+        const size_t length = truncated ? kTruncatedAnswer : reply.size();
+        const bool written = m_connection.writeInPieces(reply.data(), length, m_options.splitBytes);
         record([&](UpdateSession &s) {
             s.loginAnswered = written;
             s.loginResult = result;
         });
-        return written && accepted;
+        return written && accepted && !truncated;
     }
 
     void serveCommands()

@@ -60,7 +60,7 @@ struct UpdateServerOptions {
         Refuse, ///< answer refuseCode whatever the account
         Silent, ///< read the login and never answer (the connection stays open)
         Notice, ///< accept a known account with the notice code 0x81f9b instead of 0
-        Truncated, ///< send only the first 12 bytes of an accepting answer and close
+        Truncated, ///< as Check, but send only the first 12 bytes of the answer and close
     };
     Login login = Login::Check;
     int32_t refuseCode = 0x2001; ///< result field of a refused login
