@@ -167,9 +167,13 @@ TEST(CHXmlText, CrLfReadsLikeLf)
 
 TEST(CHXmlParse, FailuresLeaveNothingToQuery)
 {
-    const char *bad[] = {"", "<root><a></root>", "not xml", "<root>", "<root/>trailing"};
+    // A hostile reply nesting elements far deeper than any record is refused,
+    // not walked into a stack overflow.
+    const QByteArray deep = "<root>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                            + "</root>";
+    const char *bad[] = {"", "<root><a></root>", "not xml", "<root>", "<root/>trailing", deep.constData()};
     for (const char *text : bad) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(QByteArray(text).left(40).constData());
         CHXml xml;
         ASSERT_TRUE(xml.ParseText("<root><a>1</a></root>"));
         EXPECT_FALSE(xml.ParseText(text));
