@@ -206,8 +206,10 @@ int runSet(const Args &args)
         return fail(QStringLiteral("cannot read %1: %2").arg(source, file.errorString()), 2);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("%1: not JSON (%2 at offset %3)").arg(source, parseError.errorString()).arg(parseError.offset), 2);
     if (!document.isObject())
-        return fail(QStringLiteral("%1: not a JSON object (%2)").arg(source, parseError.errorString()), 2);
+        return fail(QStringLiteral("%1: a JSON object is expected").arg(source), 2);
 
     // Check the fields before anything is sent.
     std::vector<uint8_t> record(target.spec->size, 0);
