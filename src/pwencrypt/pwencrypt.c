@@ -187,6 +187,18 @@ static void clearText(void *output, uint32_t cap)
         *(char *)output = '\0';
 }
 
+/* Ends a deciphered text of @p size bytes in @p output: its terminator and
+ * length on success, else an empty output (what was written is cleared). */
+static void endText(int32_t result, void *output, uint32_t outputCap, uint32_t size, uint32_t *outputLen)
+{
+    if (result == PWENCRYPT_OK) {
+        ((char *)output)[size] = '\0';
+        setLength(outputLen, size);
+    } else {
+        memset(output, 0, size < outputCap ? size : outputCap);
+    }
+}
+
 int32_t PWENCRYPT_CALL PwEncodeText(const void *input, uint32_t inputLen, void *output, uint32_t outputCap,
                                     uint32_t *outputLen)
 {
@@ -264,12 +276,7 @@ int32_t PWENCRYPT_CALL PwDecodeText(const void *input, uint32_t inputLen, void *
     textIv(plainLen, iv);
     if (result == PWENCRYPT_OK && !ctrXor(key, iv, bytes, (unsigned char *)output, plainLen))
         result = PWENCRYPT_ERR_CRYPTO;
-    if (result == PWENCRYPT_OK) {
-        ((char *)output)[plainLen] = '\0';
-        setLength(outputLen, plainLen);
-    } else {
-        memset(output, 0, plainLen < outputCap ? plainLen : outputCap);
-    }
+    endText(result, output, outputCap, plainLen, outputLen);
     OPENSSL_cleanse(bytes, plainLen);
     free(bytes);
     OPENSSL_cleanse(key, sizeof key);
@@ -371,12 +378,7 @@ int32_t PWENCRYPT_CALL PwDecryptDatagram(const void *input, uint32_t n, int32_t 
         && !(messageKeyOf(keys, nonce, messageKey)
              && ctrXor(messageKey, kZeroIv, (const unsigned char *)input, output, n)))
         result = PWENCRYPT_ERR_CRYPTO;
-    if (result == PWENCRYPT_OK) {
-        ((char *)output)[n] = '\0';
-        setLength(outputLen, n);
-    } else {
-        memset(output, 0, n < outputCap ? n : outputCap);
-    }
+    endText(result, output, outputCap, n, outputLen);
     OPENSSL_cleanse(keys, sizeof keys);
     OPENSSL_cleanse(messageKey, sizeof messageKey);
     return result;
