@@ -100,39 +100,43 @@ int32_t ORKNET_CALL onTalkEvent(int32_t event, void *)
 }
 
 /** HOST:PORT of a stream command; the port is required (these ports have no
- *  common default). */
-bool target(const Args &args, QByteArray *host, uint16_t *port)
+ *  common default: a device search shows a device's update port). On a bad
+ *  target prints why with @p usage and returns false. */
+bool target(const Args &args, const QString &usage, QByteArray *host, uint16_t *port)
 {
     QString text;
-    if (!splitHostPort(args.positional(0), &text, port, 0) || *port == 0)
+    if (!splitHostPort(args.positional(0), &text, port, 0) || text.isEmpty()) {
+        fail(QStringLiteral("bad target %1\n%2").arg(args.positional(0), usage), 2);
         return false;
+    }
+    if (*port == 0) {
+        fail(QStringLiteral("%1 needs a port: HOST:PORT (the device's own port for this service)\n%2")
+                 .arg(args.positional(0), usage),
+             2);
+        return false;
+    }
     *host = text.toUtf8();
-    return true;
-}
-
-bool unknownOptions(const Args &args)
-{
-    const QStringList unknown = args.unknownOptions();
-    if (unknown.isEmpty())
-        return false;
-    fail(QStringLiteral("unknown option %1").arg(unknown.join(QStringLiteral(", "))), 2);
     return true;
 }
 
 int runUpdate(const Args &args)
 {
     const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"), QStringLiteral("admin"));
-    const QString pass = password(args);
-    if (unknownOptions(args))
+    args.option(QStringLiteral("password"), QStringLiteral("p")); // read by password() once the usage is right
+    if (rejectUnknownOptions(args))
         return 2;
     QByteArray host;
     uint16_t port = 0;
-    if (args.positionalCount() != 2 || !target(args, &host, &port))
-        return fail(QStringLiteral("usage: orknetctl update HOST:PORT IMAGE -u USER -p PASSWORD"), 2);
+    const QString usage = QStringLiteral("usage: orknetctl update HOST:PORT IMAGE -u USER -p PASSWORD");
+    if (args.positionalCount() != 2)
+        return fail(usage, 2);
+    if (!target(args, usage, &host, &port))
+        return 2;
     const QByteArray image = args.positional(1).toUtf8();
     if (!QFile::exists(QString::fromUtf8(image)))
         return fail(QStringLiteral("no such image file: %1").arg(QString::fromUtf8(image)));
 
+    const QString pass = password(args);
     // The login message has fixed fields for both texts.
     if (user.toUtf8().size() > 31 || pass.toUtf8().size() > 15)
         return fail(QStringLiteral("the update login takes a user name of at most 31 bytes and a password of at most 15"), 2);
@@ -158,7 +162,7 @@ int runTalk(const Args &args)
     bool sizeOk = false, intervalOk = false;
     const uint frameBytes = args.option(QStringLiteral("frame-bytes"), QString(), QStringLiteral("320")).toUInt(&sizeOk);
     const uint intervalMs = args.option(QStringLiteral("interval-ms"), QString(), QStringLiteral("20")).toUInt(&intervalOk);
-    if (unknownOptions(args))
+    if (rejectUnknownOptions(args))
         return 2;
     if (!sizeOk || frameBytes == 0 || frameBytes > (1u << 20))
         return fail(QStringLiteral("--frame-bytes takes 1 to 1048576"), 2);
@@ -166,8 +170,11 @@ int runTalk(const Args &args)
         return fail(QStringLiteral("--interval-ms takes 0 to 10000"), 2);
     QByteArray host;
     uint16_t port = 0;
-    if (args.positionalCount() != 2 || !target(args, &host, &port))
-        return fail(QStringLiteral("usage: orknetctl talk HOST:PORT FILE [--frame-bytes N] [--interval-ms N]"), 2);
+    const QString usage = QStringLiteral("usage: orknetctl talk HOST:PORT FILE [--frame-bytes N] [--interval-ms N]");
+    if (args.positionalCount() != 2)
+        return fail(usage, 2);
+    if (!target(args, usage, &host, &port))
+        return 2;
     QFile file(args.positional(1));
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
