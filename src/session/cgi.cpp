@@ -200,8 +200,13 @@ bool replyComplete(const char *buffer, size_t size)
         return false;
     // HTTP header names are case-insensitive: a device writing
     // "content-length" is read the same way.
-    const int64_t length = contentLength(reply.left(bodyStart), Qt::CaseInsensitive);
-    return int64_t(reply.size() - bodyStart) >= length;
+    const QByteArray header = reply.left(bodyStart);
+    const int64_t body = reply.size() - bodyStart;
+    // Without a length, a header block whose body has not begun is no whole
+    // reply yet: a device may write its body after its headers.
+    if (!header.toLower().contains("content-length:"))
+        return body > 0;
+    return body >= contentLength(header, Qt::CaseInsensitive);
 }
 
 int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs)

@@ -127,7 +127,8 @@ enum class Body { Plain, PercentEncoded };
 int32_t parseReply(const char *buffer, int32_t count, Body body, KELVOR::CHXml &document);
 
 /** True once @p size bytes of a reply hold its header end and, when the
- *  header names a Content-Length, that many body bytes. */
+ *  header names a Content-Length, that many body bytes (without one, at
+ *  least one body byte). */
 bool replyComplete(const char *buffer, size_t size);
 
 /**

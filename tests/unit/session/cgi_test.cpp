@@ -109,7 +109,10 @@ TEST(CgiReply, NumbersAndHeaders)
         {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", false},
         {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd", true},
         {"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", false},
-        {"HTTP/1.1 200 OK\r\n\r\n", true},
+        // Without a length the body is awaited: a header block alone is no reply.
+        {"HTTP/1.1 200 OK\r\n\r\n", false},
+        {"HTTP/1.1 200 OK\r\n\r\n<", true},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true},
         // A Content-Length inside the body does not count.
         {"HTTP/1.1 200 OK\r\n\r\nContent-Length: 99", true},
     };

@@ -98,6 +98,15 @@ TEST(Channel, WholeReplyReading)
              testpeer::readFor(fd, 500);
          },
          1024, int32_t(header.size() + 10), header + "<root/>   "},
+        {"headers, then the body 200 ms later, without a Content-Length",
+         [](int fd, Peer &) {
+             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n");
+             testpeer::pause(200);
+             testpeer::writeAll(fd, "<a/>");
+             testpeer::readFor(fd, 500);
+         },
+         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"answer and close at once",
          [](int fd, Peer &) {
              testpeer::readFor(fd, 1000, "\r\n\r\n");
