@@ -115,6 +115,21 @@ TEST_F(StreamE2E, UpdateArgumentsAndHandles)
     EXPECT_EQ(ORKNET_LogoutTalk(talkHandle), ORKNET_OK);
 }
 
+TEST_F(StreamE2E, UpdateLoginAcceptedWithTheNoticeCodeGivesAWorkingHandle)
+{
+    camsim::UpdateServerOptions options;
+    options.login = camsim::UpdateServerOptions::Login::Notice;
+    update.setOptions(options);
+    const ORKNET_HANDLE handle = loginUpdate();
+    ASSERT_NE(handle, 0u);
+    const QByteArray content = streamtest::image(4096);
+    EXPECT_EQ(ORKNET_Update(handle, streamtest::writeFile(dir.filePath("fw.bin"), content).toUtf8().constData(), 7),
+              ORKNET_OK);
+    EXPECT_EQ(ORKNET_LogoutUpdate(handle), ORKNET_OK);
+    ASSERT_TRUE(update.waitFor(lastClosed, 5000));
+    EXPECT_EQ(update.sessions().back().imageSha256, streamtest::sha256(content));
+}
+
 TEST_F(StreamE2E, TalkSessionFromStartToStop)
 {
     const ORKNET_HANDLE handle = loginTalk(0xabcd);

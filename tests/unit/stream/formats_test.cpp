@@ -233,6 +233,13 @@ TEST_F(ImageReaderTest, HeaderChecks)
     }
     CImageReader missing;
     EXPECT_EQ(missing.open(dir.filePath(QStringLiteral("no such image"))), ORKNET_ERR_FILE);
+
+    // 4 GiB (a sparse file) cannot be announced in the 32-bit length field:
+    // refused rather than sent with a length that wrapped.
+    const QString huge = write("huge", image(64));
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 32));
+    CImageReader tooLarge;
+    EXPECT_EQ(tooLarge.open(huge), ORKNET_ERR_FILE);
 }
 
 TEST_F(ImageReaderTest, BlocksOfOneMebibyteFromTheStart)
