@@ -52,10 +52,12 @@ int readTarget(const Args &args, Target *target)
     const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"));
     if (user.isEmpty())
         return fail(QStringLiteral("give the user name with -u USER"), 2);
-    const QString password = orknetctl::password(args);
+    // The usage is checked whole before the password is asked for.
+    args.option(QStringLiteral("password"), QStringLiteral("p"));
     const QStringList unknown = args.unknownOptions();
     if (!unknown.isEmpty())
         return fail(QStringLiteral("unknown option %1 (see --help)").arg(unknown.join(QStringLiteral(", "))), 2);
+    const QString password = orknetctl::password(args);
     if (!toLatin1(user, &target->user) || !toLatin1(password, &target->password))
         return fail(QStringLiteral("user names and passwords are Latin-1 text for the device"), 2);
     target->hostText = target->host.toUtf8();
@@ -83,7 +85,9 @@ bool login(const Target &target, uint32_t userValue, ORKNET_HANDLE *handle, int 
         why = QStringLiteral("the device refused the login (wrong user name or password?)");
     else
         why = QStringLiteral("the device's reply could not be used");
-    *status = fail(QStringLiteral("login to %1 failed: %2: %3").arg(where(target), why, describeResult(result)));
+    // Arguments the library refused are bad arguments, as for the checks here.
+    *status = fail(QStringLiteral("login to %1 failed: %2: %3").arg(where(target), why, describeResult(result)),
+                   result == ORKNET_ERR_PARAM ? 2 : 1);
     return false;
 }
 
