@@ -251,6 +251,32 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
     }
 }
 
+TEST_F(UploadTest, LostChannelEndsTheUpdate)
+{
+    // The device drops the connection while it writes the image: the wait
+    // ends with ORKNET_ERR_FAILED at once, not at the end of its bound.
+    camsim::UpdateServerOptions options;
+    options.progress = {30};
+    options.finish = false;
+    options.closeAfterMessages = true;
+    server.setOptions(options);
+    auto session = loggedIn();
+    const QByteArray path = imagePath(streamtest::image(4096)).toUtf8();
+    EXPECT_EQ(session->update(path.constData(), kUserValue), ORKNET_ERR_FAILED);
+    const Progress expected = {{1, 0}, {1, 100}, {2, 30}};
+    EXPECT_EQ(EventRecorder::progress(kUserValue), expected);
+
+    // Without a channel nothing can be sent, with or without the prepare
+    // exchange, and no progress is raised.
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "with prepare" : "plain");
+        EventRecorder::clear();
+        const QByteArray file = imagePath(streamtest::image(4096, prepare)).toUtf8();
+        EXPECT_EQ(session->update(file.constData(), kUserValue), ORKNET_ERR_SEND);
+        EXPECT_TRUE(EventRecorder::progress(kUserValue).empty());
+    }
+}
+
 TEST_F(UploadTest, BadImageSendsNothing)
 {
     QByteArray wrongMagic = streamtest::image(64);

@@ -123,7 +123,7 @@ private:
                 s.commandResults.push_back(header.result);
             });
             if (header.command == kCmdImage) {
-                if (!receiveImage(header.length) || !sendDeviceMessages())
+                if (!receiveImage(header.length) || !sendDeviceMessages() || m_options.closeAfterMessages)
                     return;
                 continue;
             }

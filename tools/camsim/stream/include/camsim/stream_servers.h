@@ -80,6 +80,10 @@ struct UpdateServerOptions {
      *  false: stay silent after the image (the client waits in vain). */
     bool finish = true;
 
+    /** Close the connection right after the device messages (a device that
+     *  fails while it writes the image). */
+    bool closeAfterMessages = false;
+
     /** Write every answer (the login answer, the prepare answer and the
      *  device messages) in pieces of splitBytes bytes with a short pause
      *  between them, so that messages are cut across reads. 0: each answer
