@@ -101,8 +101,9 @@ int headerEnd(const QByteArray &reply);
 
 /**
  * The decimal number after the first "Content-Length:" of @p text (leading
- * blanks skipped; digits up to the first non-digit); 0 when the header is
- * absent. @p cs: whether the name must match in this exact case.
+ * blanks skipped; digits up to the first non-digit; saturated at INT64_MAX);
+ * 0 when the header is absent. @p cs: whether the name must match in this
+ * exact case.
  */
 int64_t contentLength(const QByteArray &text, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
