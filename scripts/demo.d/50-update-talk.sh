@@ -2,7 +2,8 @@
 # simulated camera's update port and streams a one-second tone to its talk port.
 set -euo pipefail
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap '[ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }; rm -rf "$work"' EXIT
 
 # The simulator program serves both ports; before it did, a runner of the
 # two ports alone stood in for it.
@@ -33,8 +34,8 @@ talk_port=$(sed -n 's/.*"talk_port":\([0-9]*\).*/\1/p' "$work/ports")
 echo
 echo "\$ sha256sum firmware.bin"
 (cd "$work" && sha256sum firmware.bin)
-echo "\$ orknetctl update 127.0.0.1:$update_port firmware.bin -u admin -p ******"
-"$ORKNETCTL" update "127.0.0.1:$update_port" "$work/firmware.bin" -u admin -p demo-pass
+echo "\$ orknetctl update 127.0.0.1:$update_port firmware.bin -u admin   (password from ORKNET_PASSWORD)"
+ORKNET_PASSWORD=demo-pass "$ORKNETCTL" update "127.0.0.1:$update_port" "$work/firmware.bin" -u admin
 
 # One second of a 440 Hz tone, 8 kHz 16-bit mono PCM: 50 frames of 320 bytes.
 perl -e 'print pack("s<*", map { int(8000 * sin(2 * 3.14159265358979 * 440 * $_ / 8000)) } 0 .. 7999)' >"$work/tone.raw"
