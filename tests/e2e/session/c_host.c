@@ -96,8 +96,19 @@ int main(int argc, char **argv)
         return 1;
     }
     printf("online events: %d\n", g_online >= 2 ? 2 : g_online);
-    printf("close heartbeat: %d\n", ORKNET_CloseHeartBeat(handle));
-    printf("logout: %d %d\n", ORKNET_Logout(handle), ORKNET_Logout(other.handle));
-    printf("stale handle: %s\n", ORKNET_Logout(handle) == ORKNET_ERR_PARAM ? "refused" : "ACCEPTED");
-    return 0;
+    result = ORKNET_CloseHeartBeat(handle);
+    printf("close heartbeat: %d\n", result);
+    if (result != ORKNET_OK)
+        return 1;
+    result = ORKNET_Logout(handle);
+    printf("logout (main thread's session): %d\n", result);
+    if (result != ORKNET_OK)
+        return 1;
+    result = ORKNET_Logout(other.handle);
+    printf("logout (own thread's session): %d\n", result);
+    if (result != ORKNET_OK)
+        return 1;
+    result = ORKNET_Logout(handle);
+    printf("stale handle: %s\n", result == ORKNET_ERR_PARAM ? "refused" : "ACCEPTED");
+    return result == ORKNET_ERR_PARAM ? 0 : 1;
 }
