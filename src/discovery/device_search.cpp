@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 namespace ZARIRI {
 
@@ -228,7 +229,9 @@ int32_t CDeviceSearch::Start(const char *address, uint32_t durationMs)
     if (!address)
         return ORKNET_ERR_PARAM;
     const QList<LocalAddress> addresses = UsableLocalAddresses(address);
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<QMutex> lock(m_lock, std::defer_lock);
+    if (!takeList(lock))
+        return ORKNET_OK; // a stop is ending every search meanwhile
     QSet<uint32_t> interfacesTaken;
     for (const LocalAddress &local : addresses) {
         const bool groupReceiver = !interfacesTaken.contains(local.ifIndex);
@@ -242,27 +245,41 @@ int32_t CDeviceSearch::Start(const char *address, uint32_t durationMs)
 
 int32_t CDeviceSearch::Stop()
 {
-    if (t_onReceiverThread) {
-        // From the event function: every worker is told to end and nothing is
-        // waited for, since this receiver cannot wait for itself. The next
-        // stop, or the unload, joins and removes the workers. A stop that
-        // holds the list meanwhile is ending them all anyway.
-        if (m_lock.tryLock()) {
-            for (const auto &worker : m_workers)
-                worker->clearRunning();
-            m_lock.unlock();
-        }
-        return ORKNET_OK;
-    }
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<QMutex> lock(m_lock, std::defer_lock);
+    if (!takeList(lock))
+        return ORKNET_OK; // a stop on another thread is ending every worker
     for (const auto &worker : m_workers)
         worker->clearRunning();
+    if (t_onReceiverThread) {
+        // From the event function: this receiver cannot wait for itself. The
+        // workers end by themselves; the next stop, or the unload, joins and
+        // removes them.
+        return ORKNET_OK;
+    }
+    m_stopping.store(true);
     for (auto &worker : m_workers) {
         worker->wait();
         worker.reset();
     }
     m_workers.clear();
+    m_stopping.store(false);
     return ORKNET_OK;
+}
+
+bool CDeviceSearch::takeList(std::unique_lock<QMutex> &lock)
+{
+    if (!t_onReceiverThread) {
+        lock.lock();
+        return true;
+    }
+    // On a receiver (a call from the event function): a stop holding the list
+    // is waiting for this very thread, so do not queue behind it.
+    while (!m_lock.tryLock(10)) {
+        if (m_stopping.load())
+            return false;
+    }
+    lock = std::unique_lock<QMutex>(m_lock, std::adopt_lock);
+    return true;
 }
 
 int CDeviceSearch::workerCount() const

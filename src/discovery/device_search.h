@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace KELVOR {
@@ -133,7 +134,8 @@ public:
 
     /** Starts one worker per usable local address matching @p address
      *  ("0.0.0.0": all). ORKNET_ERR_PARAM for null; ORKNET_OK otherwise, also
-     *  when nothing qualified. Workers of an earlier start keep running. */
+     *  when nothing qualified. Workers of an earlier start keep running.
+     *  Called from the event function while a stop runs, it starts nothing. */
     int32_t Start(const char *address, uint32_t durationMs);
 
     /** Stops every worker and waits for all their threads: no event 5 follows
@@ -149,7 +151,12 @@ private:
     CDeviceSearch();
     ~CDeviceSearch();
 
+    /** Locks the worker list; false, without the lock, when the caller runs
+     *  on a receiver while a stop on another thread holds the list. */
+    bool takeList(std::unique_lock<QMutex> &lock);
+
     mutable QMutex m_lock;
+    std::atomic<bool> m_stopping{false}; ///< a stop holds the list and joins
     std::vector<std::unique_ptr<CMultiSocket>> m_workers;
 };
 

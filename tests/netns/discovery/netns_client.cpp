@@ -1,9 +1,11 @@
 // The library side of the namespace tests, through liborknet.so as the
 // calling tool uses it. Reports on stdout, one line each:
-//   search ADDRESS DURATION_MS RUN_MS [--no-stop | --summary | --stop-in-callback]:
+//   search ADDRESS DURATION_MS RUN_MS [--no-stop | --summary | --stop-in-callback | --start-in-callback]:
 //     start RESULT
 //     event MS_SINCE_START LATE HEX-OF-RECORD   (LATE 1: raised after the stop returned)
 //     callback-stop RESULT                      (--stop-in-callback: the event function's own stop)
+//     callback-start RESULT                     (--start-in-callback: a start from the event function
+//                                                while the program's stop waits for that function)
 //     stopped MS_SINCE_START
 //     summary EVENTS LAST_EVENT_MS              (--summary: counts instead of event lines)
 //     end
@@ -31,7 +33,9 @@ Clock::time_point g_start;
 std::atomic<bool> g_stopped{false};
 bool g_summaryOnly = false;
 bool g_stopInCallback = false;
+bool g_startInCallback = false;
 std::atomic<bool> g_callbackStopped{false};
+std::atomic<bool> g_callbackEntered{false};
 std::atomic<long> g_events{0};
 std::atomic<long long> g_lastEventMs{0};
 
@@ -69,6 +73,15 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
         std::printf("callback-stop %d\n", result);
         std::fflush(stdout);
     }
+    // The first device found starts another search, once the program's own
+    // stop is under way and waiting for this function to return.
+    if (g_startInCallback && !g_callbackEntered.exchange(true)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const int32_t result = ORKNET_StartSearchDevice("0.0.0.0", 60000, 0, 0);
+        std::lock_guard<std::mutex> lock(g_print);
+        std::printf("callback-start %d\n", result);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -97,6 +110,7 @@ int search(int argc, char **argv)
     const bool noStop = argc > 5 && std::strcmp(argv[5], "--no-stop") == 0;
     g_summaryOnly = argc > 5 && std::strcmp(argv[5], "--summary") == 0;
     g_stopInCallback = argc > 5 && std::strcmp(argv[5], "--stop-in-callback") == 0;
+    g_startInCallback = argc > 5 && std::strcmp(argv[5], "--start-in-callback") == 0;
     ORKNET_SetEventCallback(onEvent);
     g_start = Clock::now();
     const int32_t result = ORKNET_StartSearchDevice(argv[2], uint32_t(std::atoi(argv[3])), 0, 0);
@@ -105,7 +119,9 @@ int search(int argc, char **argv)
         std::printf("start %d\n", result);
         std::fflush(stdout);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
+    const auto runUntil = Clock::now() + std::chrono::milliseconds(std::atoi(argv[4]));
+    while (Clock::now() < runUntil && !(g_startInCallback && g_callbackEntered.load()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (noStop) {
         // Leave it to the library's unload to stop and join the search.
         std::printf("exit\n");

@@ -274,6 +274,20 @@ TEST_F(NetnsDiscovery, StopEndsTheSearchAndNoEventFollows)
         EXPECT_EQ(requestsOf(sim).size(), 2) << "no second cycle after the stop";
         EXPECT_GT(eventsOf(client).size(), 0);
     }
+    {
+        // The event function starts a search while the program's stop waits
+        // for it: the start neither hangs nor outlives the stop.
+        Process sim, client;
+        startSim(sim, topology, {"--devices", "1", "--reply", "sender"});
+        ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT,
+                                 {"search", "0.0.0.0", "60000", "2500", "--start-in-callback"}));
+        ASSERT_TRUE(client.waitForLine("end", 20000)) << "a start from the event function hung";
+        ASSERT_TRUE(client.finish(5000));
+        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
+        ASSERT_TRUE(sim.finish(5000));
+        EXPECT_EQ(client.linesOf("callback-start"), QList<QByteArray>{"0"});
+        EXPECT_EQ(requestsOf(sim).size(), 2) << "nothing started during the stop";
+    }
 }
 
 TEST_F(NetnsDiscovery, BroadcastCommandsReachTheirDeviceOnly)
