@@ -258,35 +258,29 @@ TEST_F(NetnsDiscovery, StopEndsTheSearchAndNoEventFollows)
         ASSERT_TRUE(sim.finish(5000));
         EXPECT_GT(eventsOf(client).size(), 0);
     }
-    {
-        // The event function stops the search at the first device: the stop
-        // returns there, the sender ends before its second cycle, and the
-        // program's own stop later still returns.
+    // Calls from the event function at the first device: neither hangs, and
+    // the search ends in its first cycle.
+    const struct {
+        const char *mode;
+        const char *line;
+    } fromEvents[] = {
+        // Its own stop returns there, and the program's stop later too.
+        {"--stop-in-callback", "callback-stop"},
+        // A start while the program's stop waits for it starts nothing.
+        {"--start-in-callback", "callback-start"},
+    };
+    for (const auto &c : fromEvents) {
+        SCOPED_TRACE(c.mode);
         Process sim, client;
         startSim(sim, topology, {"--devices", "5", "--reply", "both"});
-        ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT,
-                                 {"search", "0.0.0.0", "60000", "2500", "--stop-in-callback"}));
-        ASSERT_TRUE(client.waitForLine("end", 20000)) << "a stop from the event function hung";
+        ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT, {"search", "0.0.0.0", "60000", "2500", c.mode}));
+        ASSERT_TRUE(client.waitForLine("end", 20000)) << "a call from the event function hung";
         ASSERT_TRUE(client.finish(5000));
         EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
         ASSERT_TRUE(sim.finish(5000));
-        EXPECT_EQ(client.linesOf("callback-stop"), QList<QByteArray>{"0"});
-        EXPECT_EQ(requestsOf(sim).size(), 2) << "no second cycle after the stop";
+        EXPECT_EQ(client.linesOf(c.line), QList<QByteArray>{"0"});
+        EXPECT_EQ(requestsOf(sim).size(), 2) << "no second cycle, no new search";
         EXPECT_GT(eventsOf(client).size(), 0);
-    }
-    {
-        // The event function starts a search while the program's stop waits
-        // for it: the start neither hangs nor outlives the stop.
-        Process sim, client;
-        startSim(sim, topology, {"--devices", "1", "--reply", "sender"});
-        ASSERT_TRUE(client.start(topology.clientNs(), NETNS_CLIENT,
-                                 {"search", "0.0.0.0", "60000", "2500", "--start-in-callback"}));
-        ASSERT_TRUE(client.waitForLine("end", 20000)) << "a start from the event function hung";
-        ASSERT_TRUE(client.finish(5000));
-        EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
-        ASSERT_TRUE(sim.finish(5000));
-        EXPECT_EQ(client.linesOf("callback-start"), QList<QByteArray>{"0"});
-        EXPECT_EQ(requestsOf(sim).size(), 2) << "nothing started during the stop";
     }
 }
 
