@@ -28,7 +28,9 @@ int32_t ORKNET_CALL ORKNET_Update(ORKNET_HANDLE handle, const char *imagePath, u
         const auto session = sessionOf<CUploadObj>(handle);
         if (!session) // no session at all, or one of another family
             return isRegistered(handle) ? ORKNET_ERR_PARAM : ORKNET_ERR_FAILED;
-        return session->update(imagePath, userValue); // a null path names no file: ORKNET_ERR_FILE
+        if (!imagePath) // a null required pointer, as documented in the header
+            return ORKNET_ERR_PARAM;
+        return session->update(imagePath, userValue);
     });
 }
 

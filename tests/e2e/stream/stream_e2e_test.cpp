@@ -106,7 +106,7 @@ TEST_F(StreamE2E, UpdateArgumentsAndHandles)
     EXPECT_EQ(ORKNET_LogoutUpdate(talkHandle), ORKNET_ERR_PARAM);
 
     const ORKNET_HANDLE updateHandle = loginUpdate();
-    EXPECT_EQ(ORKNET_Update(updateHandle, nullptr, 0), ORKNET_ERR_FILE);
+    EXPECT_EQ(ORKNET_Update(updateHandle, nullptr, 0), ORKNET_ERR_PARAM);
     EXPECT_EQ(ORKNET_Update(updateHandle, "", 0), ORKNET_ERR_FILE);
     EXPECT_EQ(ORKNET_Update(updateHandle, dir.filePath("none.bin").toUtf8().constData(), 0), ORKNET_ERR_FILE);
     EXPECT_EQ(ORKNET_SendTalkData(updateHandle, "x", 1), ORKNET_ERR_PARAM);
