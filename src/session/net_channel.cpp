@@ -139,6 +139,12 @@ int32_t CAppTcpClient::Send(const char *data, uint32_t length, uint16_t tries, u
 {
     if (!data || length == 0 || length > uint32_t(INT32_MAX) || !isConnected())
         return ORKNET_ERR_FAILED;
+    // What earlier sends left in the socket's buffer (a device that reads
+    // slowly) goes out first: memory stays bounded by one send, however long
+    // the stream. A device that takes nothing for the whole time-out budget
+    // fails the send.
+    if (!drainPending(int64_t(timeoutMs) * attemptsOf(tries)))
+        return ORKNET_ERR_FAILED;
     int64_t total = 0;
     for (int attempt = 0; attempt < attemptsOf(tries); ++attempt) {
         const qint64 written = m_socket->write(data, length);
@@ -159,6 +165,31 @@ int32_t CAppTcpClient::Send(const char *data, uint32_t length, uint16_t tries, u
         total += written;
     }
     return total > 0 ? int32_t(std::min<int64_t>(total, INT32_MAX)) : ORKNET_ERR_FAILED;
+}
+
+bool CAppTcpClient::drainPending(int64_t stallMs)
+{
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    qint64 pending = m_socket->bytesToWrite();
+    while (pending > 0) {
+        const int64_t remaining = stallMs - sinceProgress.elapsed();
+        if (remaining <= 0)
+            return false;
+        m_socket->waitForBytesWritten(waitMs(remaining));
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        const qint64 now = m_socket->bytesToWrite();
+        if (now < pending)
+            sinceProgress.restart();
+        pending = now;
+    }
+    return true;
+}
+
+qint64 CAppTcpClient::pendingBytes() const
+{
+    return m_socket ? m_socket->bytesToWrite() : 0;
 }
 
 int32_t CAppTcpClient::SendGather(const std::vector<const char *> &pieces, const std::vector<uint32_t> &lengths,

@@ -80,6 +80,9 @@ public:
     int32_t Connect(const KELVOR::hSocketAddr &address, uint32_t timeoutMs) override;
     void Close() override;
 
+    /** Bytes accepted by earlier sends that have not reached the network yet. */
+    qint64 pendingBytes() const;
+
     /** True while a connection is open. */
     bool isConnected() const;
 
@@ -87,6 +90,10 @@ public:
     const KELVOR::hSocketAddr &peer() const { return m_peer; }
 
 private:
+    /** Waits until earlier sends have left the socket's buffer; false when
+     *  nothing moved for @p stallMs or the connection ended. */
+    bool drainPending(int64_t stallMs);
+
     std::unique_ptr<QTcpSocket> m_socket;
     KELVOR::hSocketAddr m_peer;
 };

@@ -2,6 +2,7 @@
 // TCP peers on 127.0.0.1.
 
 #include "session/abstract_obj.h"
+#include "session/net_channel.h"
 #include "test_peer.h"
 
 #include <orknet/orknet_codes.h>
@@ -184,4 +185,21 @@ TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
     EXPECT_EQ(obj.streamSend("x", 1, 1, 100), -1);
     EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -1);
     EXPECT_EQ(peer.received(), header + "data");
+}
+
+TEST(Channel, SendsQueueNoMoreThanOneSendBehindADeviceThatDoesNotRead)
+{
+    // The device takes nothing: once the kernel's buffers are full, earlier
+    // sends must not pile up in memory behind the next one.
+    Peer peer([](int, Peer &) { testpeer::pause(1500); });
+    CAppTcpClient client;
+    ASSERT_EQ(client.Connect(KELVOR::hSocketAddr("127.0.0.1", peer.port()), 1000), ORKNET_OK);
+
+    const std::string block(1 << 20, 'b');
+    int sent = 0;
+    while (sent < 64 && client.Send(block.data(), uint32_t(block.size()), 1, 100) == int32_t(block.size())) {
+        ++sent;
+        ASSERT_LE(client.pendingBytes(), qint64(block.size())) << "after send " << sent;
+    }
+    EXPECT_LT(sent, 64) << "a device that reads nothing must make a send fail";
 }
