@@ -76,6 +76,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_StartSearchDevice(const char *localAddress
  * Stops every search worker and waits for its threads. No event 5 is raised
  * after this returns.
  *
+ * Called from the event function (on a search thread), it cannot wait for
+ * that thread: it tells every worker to end and returns; other receivers may
+ * still deliver the event they are handling for up to about 200 ms. The next
+ * stop, or the unloading of the library, joins them.
+ *
  * @return ORKNET_OK.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_StopSearchDevice(void);
@@ -499,6 +504,10 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_LoginUpdate(const char *host, uint16_t por
  * @return ORKNET_OK; ORKNET_ERR_FILE, ORKNET_ERR_UPDATE_HEADER,
  *         ORKNET_ERR_UPDATE_MAGIC, ORKNET_ERR_SEND, ORKNET_ERR_FAILED, or
  *         the device's error.
+ *
+ * One update at a time per session: a second call on the same handle while
+ * one runs (from another thread, or from the progress event) returns
+ * ORKNET_ERR_FAILED at once.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_Update(ORKNET_HANDLE handle, const char *imagePath, uint32_t userValue);
 
@@ -518,12 +527,15 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_LogoutUpdate(ORKNET_HANDLE handle);
  * or MAC pointer is NULL. The first two arguments are not used.
  * ====================================================================== */
 
-/** Re-addresses the camera whose MAC is record->mac. */
-ORKNET_API int32_t ORKNET_CALL ORKNET_ModifyIPBroadcast(uint32_t unused1, uint32_t unused2,
-                                                        const NetAddressRecord *record);
+/**
+ * Re-addresses a camera.
+ * @param record a NetAddressRecord: the new addresses, DHCP flags and the
+ *               target's MAC (each dotted text is read up to its first zero
+ *               byte, never past its 16 bytes).
+ */
+ORKNET_API int32_t ORKNET_CALL ORKNET_ModifyIPBroadcast(uint32_t unused1, uint32_t unused2, const void *record);
 /** Enciphered form of ORKNET_ModifyIPBroadcast. */
-ORKNET_API int32_t ORKNET_CALL ORKNET_ModifyIPBroadcastV2(uint32_t unused1, uint32_t unused2,
-                                                          const NetAddressRecord *record);
+ORKNET_API int32_t ORKNET_CALL ORKNET_ModifyIPBroadcastV2(uint32_t unused1, uint32_t unused2, const void *record);
 /** Reboots the camera with the 6-byte MAC address at @p mac. */
 ORKNET_API int32_t ORKNET_CALL ORKNET_RebootBroadcast(uint32_t unused1, uint32_t unused2, const uint8_t *mac);
 /** Enciphered form of ORKNET_RebootBroadcast. */

@@ -79,28 +79,24 @@ int32_t ORKNET_CALL ORKNET_SetServerConfigV2(ORKNET_HANDLE handle, uint32_t, con
 int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *, uint32_t, void *,
                                                const uint32_t *resultSize, const char *, uint32_t)
 {
-    if (!isRegistered(handle) || !resultSize)
-        return ORKNET_ERR_PARAM;
-    return ORKNET_ERR_FAILED;
+    return resultSize ? notAvailable<CLogonObj>(handle) : ORKNET_ERR_PARAM;
 }
 
 int32_t ORKNET_CALL ORKNET_CheckParam(ORKNET_HANDLE handle, uint32_t, const void *, const uint32_t *size, uint32_t,
                                       uint32_t *)
 {
-    if (!isRegistered(handle) || !size)
-        return ORKNET_ERR_PARAM;
-    return ORKNET_ERR_FAILED;
+    return size ? notAvailable<CLogonObj>(handle) : ORKNET_ERR_PARAM;
 }
 
 int32_t ORKNET_CALL ORKNET_ToDefaultParam(ORKNET_HANDLE handle)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return notAvailable<CLogonObj>(handle);
 }
 
 int32_t ORKNET_CALL ORKNET_ToDefaultParamEx(ORKNET_HANDLE handle, const int32_t *, uint32_t, const int32_t *,
                                             uint32_t, uint32_t)
 {
-    return isRegistered(handle) ? ORKNET_ERR_FAILED : ORKNET_ERR_PARAM;
+    return notAvailable<CLogonObj>(handle);
 }
 
 int32_t ORKNET_CALL ORKNET_ExportParam(ORKNET_HANDLE, const uint32_t *codes, uint32_t, uint32_t, uint32_t)

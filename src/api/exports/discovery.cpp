@@ -24,9 +24,9 @@ int32_t broadcast(const Source *source, int kind, int v2, MakeRecord makeRecord)
     });
 }
 
-int32_t modifyIp(const NetAddressRecord *address, int v2)
+int32_t modifyIp(const void *record, int v2)
 {
-    return broadcast(address, BROADCAST_MODIFY_NET, v2,
+    return broadcast(static_cast<const NetAddressRecord *>(record), BROADCAST_MODIFY_NET, v2,
                      [](const NetAddressRecord &a) { return CommandRecordFromAddress(a); });
 }
 
@@ -49,12 +49,12 @@ int32_t ORKNET_CALL ORKNET_StopSearchDevice(void)
     return guarded([] { return CDeviceSearch::instance().Stop(); });
 }
 
-int32_t ORKNET_CALL ORKNET_ModifyIPBroadcast(uint32_t, uint32_t, const NetAddressRecord *record)
+int32_t ORKNET_CALL ORKNET_ModifyIPBroadcast(uint32_t, uint32_t, const void *record)
 {
     return modifyIp(record, 0);
 }
 
-int32_t ORKNET_CALL ORKNET_ModifyIPBroadcastV2(uint32_t, uint32_t, const NetAddressRecord *record)
+int32_t ORKNET_CALL ORKNET_ModifyIPBroadcastV2(uint32_t, uint32_t, const void *record)
 {
     return modifyIp(record, 1);
 }

@@ -25,10 +25,10 @@ int32_t ORKNET_CALL ORKNET_LoginTalk(const char *host, uint16_t port, uint32_t, 
 
 int32_t ORKNET_CALL ORKNET_SendTalkData(ORKNET_HANDLE handle, const void *data, uint32_t length)
 {
-    const auto session = sessionOf<CTalkObj>(handle);
-    if (!session)
-        return ORKNET_ERR_PARAM;
     return guarded([&] {
+        const auto session = sessionOf<CTalkObj>(handle);
+        if (!session)
+            return ORKNET_ERR_PARAM;
         session->sendData(static_cast<const char *>(data), length); // a failed frame is not reported
         return ORKNET_OK;
     });
@@ -36,10 +36,10 @@ int32_t ORKNET_CALL ORKNET_SendTalkData(ORKNET_HANDLE handle, const void *data, 
 
 int32_t ORKNET_CALL ORKNET_LogoutTalk(ORKNET_HANDLE handle)
 {
-    const auto session = sessionOf<CTalkObj>(handle);
-    if (!session)
-        return ORKNET_ERR_PARAM;
     return guarded([&] {
+        const auto session = sessionOf<CTalkObj>(handle);
+        if (!session)
+            return ORKNET_ERR_PARAM;
         session->logout(); // event 10 while the handle is still valid
         CLibraryManager::instance().removeSession(handle);
         return ORKNET_OK;

@@ -36,10 +36,10 @@ int32_t ORKNET_CALL ORKNET_Update(ORKNET_HANDLE handle, const char *imagePath, u
 
 int32_t ORKNET_CALL ORKNET_LogoutUpdate(ORKNET_HANDLE handle)
 {
-    const auto session = sessionOf<CUploadObj>(handle);
-    if (!session)
-        return ORKNET_ERR_PARAM;
     return guarded([&] {
+        const auto session = sessionOf<CUploadObj>(handle);
+        if (!session)
+            return ORKNET_ERR_PARAM;
         session->logout();
         CLibraryManager::instance().removeSession(handle);
         return ORKNET_OK;

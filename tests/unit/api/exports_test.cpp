@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 using namespace ZARIRI;
@@ -24,16 +23,10 @@ class ForeignSession : public CAbstractObj
 
 TEST(ForeignHandle, EverySessionCallRefusesASessionOfAnotherFamily)
 {
-    // Configuration calls that are still placeholders take any registered
-    // handle; they get the family check with their operation.
-    const std::set<std::string> notYetChecked = {"GetServerCapability", "CheckParam", "ToDefaultParam",
-                                                 "ToDefaultParamEx"};
     CLibraryManager &manager = CLibraryManager::instance();
     const ORKNET_HANDLE handle = manager.addSession(std::make_shared<ForeignSession>());
     ASSERT_NE(handle, 0u);
     for (const orknet_test::SessionCall &c : orknet_test::sessionCalls()) {
-        if (notYetChecked.count(c.name))
-            continue;
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.call(handle), ORKNET_ERR_PARAM);
     }
