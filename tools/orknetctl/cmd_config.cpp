@@ -49,8 +49,8 @@ QString directions(const TypeRow &row)
 int runTypes(const Args &args)
 {
     const bool asJson = args.flag(QStringLiteral("json"));
-    if (!args.unknownOptions().isEmpty())
-        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+    if (rejectUnknownOptions(args))
+        return 2;
     if (args.positionalCount() == 1) {
         const TypeRow *row = findRow(args.positional(0));
         if (!row)
@@ -175,8 +175,8 @@ int runGet(const Args &args)
     Target target;
     if (const int status = parseTarget(args, false, &target))
         return status;
-    if (!args.unknownOptions().isEmpty())
-        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+    if (rejectUnknownOptions(args))
+        return 2;
     if (extended && target.row->code != ORKNET_CFG_DEVICEINFO)
         return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
     Session session;
@@ -195,8 +195,8 @@ int runSet(const Args &args)
     Target target;
     if (const int status = parseTarget(args, true, &target))
         return status;
-    if (!args.unknownOptions().isEmpty())
-        return fail(QStringLiteral("unknown option %1").arg(args.unknownOptions().join(QStringLiteral(", "))), 2);
+    if (rejectUnknownOptions(args))
+        return 2;
 
     const QString source = args.positional(2, QStringLiteral("-"));
     QFile file;

@@ -54,9 +54,8 @@ int readTarget(const Args &args, Target *target)
         return fail(QStringLiteral("give the user name with -u USER"), 2);
     // The usage is checked whole before the password is asked for.
     args.option(QStringLiteral("password"), QStringLiteral("p"));
-    const QStringList unknown = args.unknownOptions();
-    if (!unknown.isEmpty())
-        return fail(QStringLiteral("unknown option %1 (see --help)").arg(unknown.join(QStringLiteral(", "))), 2);
+    if (rejectUnknownOptions(args))
+        return 2;
     const QString password = orknetctl::password(args);
     if (!toLatin1(user, &target->user) || !toLatin1(password, &target->password))
         return fail(QStringLiteral("user names and passwords are Latin-1 text for the device"), 2);
