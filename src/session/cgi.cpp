@@ -192,21 +192,47 @@ int32_t parseReply(const char *buffer, int32_t count, Body body, KELVOR::CHXml &
     return document.ParseText(xml) ? ORKNET_OK : ORKNET_ERR_FAILED;
 }
 
-bool replyComplete(const char *buffer, size_t size)
+namespace {
+
+/** Body bytes after the header end (-1 without one) and the Content-Length the
+ *  header announces (-1 without one). HTTP header names are case-insensitive:
+ *  a device writing "content-length" is read the same way. */
+struct ReplyShape
+{
+    int64_t body = -1;
+    int64_t announced = -1;
+};
+
+ReplyShape shapeOf(const char *buffer, size_t size)
 {
     const QByteArray reply = QByteArray::fromRawData(buffer, int(std::min<size_t>(size, INT32_MAX)));
     const int bodyStart = headerEnd(reply);
+    ReplyShape shape;
     if (bodyStart < 0)
-        return false;
-    // HTTP header names are case-insensitive: a device writing
-    // "content-length" is read the same way.
+        return shape;
+    shape.body = reply.size() - bodyStart;
     const QByteArray header = reply.left(bodyStart);
-    const int64_t body = reply.size() - bodyStart;
+    if (header.toLower().contains("content-length:"))
+        shape.announced = contentLength(header, Qt::CaseInsensitive);
+    return shape;
+}
+
+} // namespace
+
+bool replyComplete(const char *buffer, size_t size)
+{
+    const ReplyShape shape = shapeOf(buffer, size);
+    if (shape.body < 0)
+        return false;
     // Without a length, a header block whose body has not begun is no whole
     // reply yet: a device may write its body after its headers.
-    if (!header.toLower().contains("content-length:"))
-        return body > 0;
-    return body >= contentLength(header, Qt::CaseInsensitive);
+    return shape.announced < 0 ? shape.body > 0 : shape.body >= shape.announced;
+}
+
+bool announcedBodyComplete(const char *buffer, size_t size)
+{
+    const ReplyShape shape = shapeOf(buffer, size);
+    return shape.body >= 0 && shape.announced >= 0 && shape.body >= shape.announced;
 }
 
 int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs)

@@ -132,6 +132,11 @@ int32_t parseReply(const char *buffer, int32_t count, Body body, KELVOR::CHXml &
  *  least one body byte). */
 bool replyComplete(const char *buffer, size_t size);
 
+/** True once @p size bytes of a reply hold its header end, a Content-Length
+ *  and that many body bytes: a reply to which nothing more can be added.
+ *  Without a Content-Length it is never known to be complete. */
+bool announcedBodyComplete(const char *buffer, size_t size);
+
 /**
  * Reads one whole reply from @p channel into @p buffer: until
  * replyComplete(), the peer closes, the buffer is full or @p timeoutMs has

@@ -33,15 +33,6 @@ bool parseBody(const QByteArray &text, int bodyStart, KELVOR::CHXml &doc)
     return doc.ParseText(body);
 }
 
-/** True once the reply names a Content-Length and its body has that many bytes. */
-bool bodyComplete(const QByteArray &text, int bodyStart)
-{
-    const QByteArray header = text.left(bodyStart);
-    if (!header.toLower().contains("content-length:"))
-        return false;
-    return text.size() - bodyStart >= Cgi::contentLength(header, Qt::CaseInsensitive);
-}
-
 QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, uint32_t stream)
 {
     if (!path)
@@ -184,7 +175,7 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
         } else {
             last = ORKNET_ERR_FAILED;
         }
-        if (bodyComplete(text, bodyStart))
+        if (Cgi::announcedBodyComplete(text.constData(), size_t(text.size())))
             return last;
         if (received >= kGetReplySize)
             return ORKNET_ERR_FAILED;

@@ -101,23 +101,27 @@ TEST(CgiReply, NumbersAndHeaders)
     const char withZero[] = "ab\0cd";
     EXPECT_EQ(Cgi::replyText(withZero, sizeof withZero), QByteArray("ab"));
 
+    // complete: a whole reply to read; announced: nothing more can be added.
     const struct {
         std::string reply;
         bool complete;
+        bool announced;
     } replies[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", false},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", false},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd", true},
-        {"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", false},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", false, false},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", false, false},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd", true, true},
+        {"HTTP/1.1 200 OK\r\ncontent-length: 4\r\n\r\nab", false, false},
         // Without a length the body is awaited: a header block alone is no reply.
-        {"HTTP/1.1 200 OK\r\n\r\n", false},
-        {"HTTP/1.1 200 OK\r\n\r\n<", true},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true},
+        {"HTTP/1.1 200 OK\r\n\r\n", false, false},
+        {"HTTP/1.1 200 OK\r\n\r\n<", true, false},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true, true},
         // A Content-Length inside the body does not count.
-        {"HTTP/1.1 200 OK\r\n\r\nContent-Length: 99", true},
+        {"HTTP/1.1 200 OK\r\n\r\nContent-Length: 99", true, false},
     };
-    for (const auto &r : replies)
+    for (const auto &r : replies) {
         EXPECT_EQ(Cgi::replyComplete(r.reply.data(), r.reply.size()), r.complete) << r.reply;
+        EXPECT_EQ(Cgi::announcedBodyComplete(r.reply.data(), r.reply.size()), r.announced) << r.reply;
+    }
 }
 
 TEST(CgiReply, ParseReplyResults)
