@@ -3,7 +3,7 @@
 
 #include "core_base/xml/chxml.h"
 #include "params/base_param.h"
-#include "params/record_specs.h"
+#include "params/record_layouts.h"
 
 #include <camsim/simulator.h>
 
@@ -42,7 +42,7 @@ void decode(benchmark::State &state, const Kind &kind)
         return;
     }
     const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findSpec(kind.className)->size);
+    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
     for (auto _ : state) {
         benchmark::DoNotOptimize(param->Decode(doc, record.data(), uint32_t(record.size()), 0, 0, 0));
         benchmark::ClobberMemory();
@@ -53,7 +53,7 @@ void parseAndDecode(benchmark::State &state, const Kind &kind)
 {
     const QByteArray reply = replyOf(kind.recordName);
     const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findSpec(kind.className)->size);
+    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
     for (auto _ : state) {
         KELVOR::CHXml doc;
         doc.ParseText(reply);
@@ -66,7 +66,7 @@ void encode(benchmark::State &state, const Kind &kind)
     KELVOR::CHXml doc;
     doc.ParseText(replyOf(kind.recordName));
     const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findSpec(kind.className)->size);
+    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
     param->Decode(doc, record.data(), uint32_t(record.size()), 0, 0, 0);
     QByteArray body;
     for (auto _ : state) {

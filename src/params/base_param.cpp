@@ -31,12 +31,12 @@ int32_t CBaseParam::EncodeV2(const void *, QByteArray &, uint32_t, uint32_t)
 int32_t CTableParam::Decode(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel,
                             uint32_t stream, uint32_t)
 {
-    return Params::DecodeRecord(m_spec, m_spec.decode, doc, record, size, channel, stream);
+    return Params::DecodeRecord(m_layout, m_layout.decode, doc, record, size, channel, stream);
 }
 
 int32_t CTableParam::Encode(const void *record, QByteArray &body, uint32_t channel, uint32_t stream)
 {
-    return Params::EncodeRecord(m_spec, record, body, channel, stream);
+    return Params::EncodeRecord(m_layout, record, body, channel, stream);
 }
 
 } // namespace ZARIRI

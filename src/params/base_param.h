@@ -43,16 +43,16 @@ public:
 class CTableParam : public CBaseParam
 {
 public:
-    explicit CTableParam(const Params::RecordSpec &spec) : m_spec(spec) {}
+    explicit CTableParam(const Params::RecordLayout &layout) : m_layout(layout) {}
 
-    const Params::RecordSpec &spec() const { return m_spec; }
+    const Params::RecordLayout &layout() const { return m_layout; }
 
     int32_t Decode(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel, uint32_t stream,
                    uint32_t reserved) override;
     int32_t Encode(const void *record, QByteArray &body, uint32_t channel, uint32_t stream) override;
 
 private:
-    const Params::RecordSpec &m_spec;
+    const Params::RecordLayout &m_layout;
 };
 
 /** A new codec of the class named @p className; null when that class is not built. */

@@ -446,43 +446,43 @@ void encodeElement(QByteArray &body, const Element &element, const uint8_t *reco
 
 } // namespace
 
-int32_t DecodeRecord(const RecordSpec &spec, Span<Element> elements, const CHXml &doc, void *record,
+int32_t DecodeRecord(const RecordLayout &layout, Span<Element> elements, const CHXml &doc, void *record,
                      uint32_t size, uint32_t channel, uint32_t stream)
 {
     if (!record)
-        return (spec.options & kNullRecordCode) ? ORKNET_ERR_NULL_RECORD : ORKNET_ERR_FAILED;
-    if (spec.options & kNoRecordCheck) {
+        return (layout.options & kNullRecordCode) ? ORKNET_ERR_NULL_RECORD : ORKNET_ERR_FAILED;
+    if (layout.options & kNoRecordCheck) {
         const QByteArray code = doc.SelectText("root/code");
         if (!code.isEmpty() && std::strtol(code.constData(), nullptr, 10) == ORKNET_DEV_NO_RECORD)
             return ORKNET_DEV_NO_RECORD;
     }
     const Target target{static_cast<uint8_t *>(record), size};
-    if (spec.options & kClearFirst)
-        std::memset(record, 0, std::min(size, spec.size));
+    if (layout.options & kClearFirst)
+        std::memset(record, 0, std::min(size, layout.size));
     for (const Element &element : elements) {
         const bool found = decodeElement(element, doc, nullptr, target, 0, channel, stream);
-        if (!found && (spec.options & kRequireElement))
+        if (!found && (layout.options & kRequireElement))
             return ORKNET_ERR_FAILED;
     }
     return ORKNET_OK;
 }
 
-int32_t EncodeRecord(const RecordSpec &spec, const void *record, QByteArray &body, uint32_t channel,
+int32_t EncodeRecord(const RecordLayout &layout, const void *record, QByteArray &body, uint32_t channel,
                      uint32_t stream)
 {
-    if (spec.encodeKind == EncodeKind::Fails)
+    if (layout.encodeKind == EncodeKind::Fails)
         return ORKNET_ERR_FAILED;
-    if (spec.encodeKind == EncodeKind::EmptyOk) {
+    if (layout.encodeKind == EncodeKind::EmptyOk) {
         body.clear();
         return ORKNET_OK;
     }
     if (!record)
         return ORKNET_ERR_FAILED;
-    body = spec.header == Header::Gbk ? QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n")
+    body = layout.header == Header::Gbk ? QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n")
                                       : QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n");
-    for (const Element &element : spec.encode)
+    for (const Element &element : layout.encode)
         encodeElement(body, element, static_cast<const uint8_t *>(record), 0, channel, stream);
-    body.append((spec.options & kRootBare) ? "</root>" : "</root>\n");
+    body.append((layout.options & kRootBare) ? "</root>" : "</root>\n");
     return ORKNET_OK;
 }
 

@@ -84,13 +84,13 @@ void WriteActions(QByteArray &body, const uint8_t *actions, int count);
 
 /**
  * Reads the reply @p doc into @p record (@p size bytes; nothing is written
- * beyond it) through @p elements of @p spec. Fields whose value is absent
+ * beyond it) through @p elements of @p layout. Fields whose value is absent
  * keep their contents.
  * @return ORKNET_OK; ORKNET_ERR_FAILED (or ORKNET_ERR_NULL_RECORD) for a null
  *         record; ORKNET_DEV_NO_RECORD; ORKNET_ERR_FAILED when a required
- *         element is missing (see the spec's options).
+ *         element is missing (see the layout's options).
  */
-int32_t DecodeRecord(const RecordSpec &spec, Span<Element> elements, const KELVOR::CHXml &doc, void *record,
+int32_t DecodeRecord(const RecordLayout &layout, Span<Element> elements, const KELVOR::CHXml &doc, void *record,
                      uint32_t size, uint32_t channel, uint32_t stream);
 
 /**
@@ -98,7 +98,7 @@ int32_t DecodeRecord(const RecordSpec &spec, Span<Element> elements, const KELVO
  * @return ORKNET_OK; ORKNET_ERR_FAILED for a null record or a record kind
  *         that cannot be set (body then unchanged).
  */
-int32_t EncodeRecord(const RecordSpec &spec, const void *record, QByteArray &body, uint32_t channel,
+int32_t EncodeRecord(const RecordLayout &layout, const void *record, QByteArray &body, uint32_t channel,
                      uint32_t stream);
 
 } // namespace Params

@@ -9,7 +9,7 @@ namespace ZARIRI {
 int32_t CParamDeviceInfo::DecodeV2(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel,
                                    uint32_t stream, uint32_t)
 {
-    const Params::RecordSpec &extended = Params::Device::kDeviceInfoExtended;
+    const Params::RecordLayout &extended = Params::Device::kDeviceInfoExtended;
     return Params::DecodeRecord(extended, extended.decode, doc, record, size, channel, stream);
 }
 

@@ -82,11 +82,11 @@ inline constexpr Element kDeviceInfoView[] = {
     {"deviceinfo", nullptr, kDeviceInfoV2Only, Close::Open, {}},
 };
 
-inline constexpr RecordSpec kDeviceInfo{"CParamDeviceInfo", sizeof(ParamDeviceInfo), kDeviceInfoGet,
+inline constexpr RecordLayout kDeviceInfo{"CParamDeviceInfo", sizeof(ParamDeviceInfo), kDeviceInfoGet,
                                         kDeviceInfoSet, EncodeKind::Body, Header::Utf8, 0, kDeviceInfoView,
                                         "device identity and addresses (set: name only)"};
 /** The extended read of CParamDeviceInfo (DecodeV2). */
-inline constexpr RecordSpec kDeviceInfoExtended{"CParamDeviceInfo", sizeof(ParamDeviceInfo), kDeviceInfoV2,
+inline constexpr RecordLayout kDeviceInfoExtended{"CParamDeviceInfo", sizeof(ParamDeviceInfo), kDeviceInfoV2,
                                                 {}, EncodeKind::EmptyOk, Header::Utf8, 0, kDeviceInfoView,
                                                 "device identity, extended read"};
 
@@ -121,7 +121,7 @@ inline constexpr Field kSysFields[] = {
     num("wifi", ORKNET_AT(ParamSys, wifi)),
 };
 inline constexpr Element kSysGet[] = {{"sysinfo", nullptr, kSysFields, Close::Empty, {}}};
-inline constexpr RecordSpec kSys{"CParamSys", sizeof(ParamSys), kSysGet, {}, EncodeKind::EmptyOk,
+inline constexpr RecordLayout kSys{"CParamSys", sizeof(ParamSys), kSysGet, {}, EncodeKind::EmptyOk,
                                  Header::Utf8, 0, {}, "system description (read only)"};
 
 // ---- CParamSysCapability ------------------------------------------------
@@ -191,7 +191,7 @@ inline constexpr Field kSysCapabilityFields[] = {
 };
 #undef ORKNET_CAP
 inline constexpr Element kSysCapabilityGet[] = {{"root", "root", kSysCapabilityFields, Close::Empty, {}}};
-inline constexpr RecordSpec kSysCapability{"CParamSysCapability", sizeof(ParamSysCapability), kSysCapabilityGet,
+inline constexpr RecordLayout kSysCapability{"CParamSysCapability", sizeof(ParamSysCapability), kSysCapabilityGet,
                                            {}, EncodeKind::Fails, Header::Utf8, 0, {},
                                            "capability flags (read only)"};
 
@@ -207,7 +207,7 @@ inline constexpr Field kTimeFields[] = {
     bits("second", ORKNET_AT(ParamTime, second), 0, 6),
 };
 inline constexpr Element kTimeElement[] = {{"time", nullptr, kTimeFields, Close::Empty, {}}};
-inline constexpr RecordSpec kTime{"CParamTime", sizeof(ParamTime), kTimeElement, kTimeElement,
+inline constexpr RecordLayout kTime{"CParamTime", sizeof(ParamTime), kTimeElement, kTimeElement,
                                   EncodeKind::Body, Header::Utf8, 0, {}, "device clock (year counts from 1900)"};
 
 // ---- CParamRebootScheme -------------------------------------------------
@@ -221,7 +221,7 @@ inline constexpr Field kRebootSchemeFields[] = {
     num("second", ORKNET_AT(ParamRebootScheme, second)),
 };
 inline constexpr Element kRebootSchemeElement[] = {{"rebootscheme", nullptr, kRebootSchemeFields, Close::Open, {}}};
-inline constexpr RecordSpec kRebootScheme{"CParamRebootScheme", sizeof(ParamRebootScheme), kRebootSchemeElement,
+inline constexpr RecordLayout kRebootScheme{"CParamRebootScheme", sizeof(ParamRebootScheme), kRebootSchemeElement,
                                           kRebootSchemeElement, EncodeKind::Body, Header::Utf8, 0, {},
                                           "automatic reboot schedule"};
 
@@ -253,7 +253,7 @@ inline constexpr Element kUserGet[] = {{"user", nullptr, kUserGetFields, Close::
 inline constexpr Element kUserSet[] = {{"user", nullptr, kUserSetFields, Close::Empty, {}}};
 inline constexpr Element kUserView[] = {{"user", nullptr, kUserViewFields, Close::Empty, {}, Select::ById, "id", 8,
                                          sizeof(ParamUserEntry)}};
-inline constexpr RecordSpec kUser{"CParamUser", sizeof(ParamUser), kUserGet, kUserSet, EncodeKind::Body,
+inline constexpr RecordLayout kUser{"CParamUser", sizeof(ParamUser), kUserGet, kUserSet, EncodeKind::Body,
                                   Header::Utf8, 0, kUserView,
                                   "accounts (get: by id 0-7; set: changes the account of entry 0)"};
 
@@ -269,7 +269,7 @@ inline constexpr Field kUserLinkFields[] = {
           "rtmplink_present"),
 };
 inline constexpr Element kUserLinkGet[] = {{"root", "root", kUserLinkFields, Close::Empty, {}}};
-inline constexpr RecordSpec kUserLink{"CParamUserLink", sizeof(ParamUserLink), kUserLinkGet, {},
+inline constexpr RecordLayout kUserLink{"CParamUserLink", sizeof(ParamUserLink), kUserLinkGet, {},
                                       EncodeKind::Fails, Header::Utf8, 0, {},
                                       "logged-in stream users per protocol (read only)"};
 
@@ -280,7 +280,7 @@ inline constexpr Field kResourceFields[] = {
     num("mem_free", ORKNET_AT(ParamResourceMonitor, mem_free), Conv::S10),
 };
 inline constexpr Element kResourceGet[] = {{"resource", nullptr, kResourceFields, Close::Empty, {}}};
-inline constexpr RecordSpec kResourceMonitor{"CParamResourceMonitor", sizeof(ParamResourceMonitor), kResourceGet,
+inline constexpr RecordLayout kResourceMonitor{"CParamResourceMonitor", sizeof(ParamResourceMonitor), kResourceGet,
                                              {}, EncodeKind::Fails, Header::Utf8, 0, {},
                                              "processor load and free memory (read only)"};
 
@@ -292,7 +292,7 @@ inline constexpr Field kStorageFields[] = {
     num("formate", ORKNET_AT(ParamStorage, formate)),
 };
 inline constexpr Element kStorageGet[] = {{"sd", nullptr, kStorageFields, Close::Empty, {}}};
-inline constexpr RecordSpec kStorage{"CParamStorage", sizeof(ParamStorage), kStorageGet, {}, EncodeKind::EmptyOk,
+inline constexpr RecordLayout kStorage{"CParamStorage", sizeof(ParamStorage), kStorageGet, {}, EncodeKind::EmptyOk,
                                      Header::Utf8, 0, {}, "SD-card status (read only)"};
 
 inline constexpr Field kNasInfoFields[] = {
@@ -300,14 +300,14 @@ inline constexpr Field kNasInfoFields[] = {
     num("free", ORKNET_AT(ParamNasInfo, free)),
 };
 inline constexpr Element kNasInfoGet[] = {{"nas", nullptr, kNasInfoFields, Close::Empty, {}}};
-inline constexpr RecordSpec kNasInfo{"CParamNasInfo", sizeof(ParamNasInfo), kNasInfoGet, {}, EncodeKind::EmptyOk,
+inline constexpr RecordLayout kNasInfo{"CParamNasInfo", sizeof(ParamNasInfo), kNasInfoGet, {}, EncodeKind::EmptyOk,
                                      Header::Utf8, 0, {}, "network storage status (read only)"};
 
 inline constexpr Field kSysModuleFields[] = {
     text("machine_type", ORKNET_AT(ParamSysModule, machine_type)),
 };
 inline constexpr Element kSysModuleGet[] = {{"sysinfo", nullptr, kSysModuleFields, Close::Empty, {}}};
-inline constexpr RecordSpec kSysModule{"CParamSysModule", sizeof(ParamSysModule), kSysModuleGet, {},
+inline constexpr RecordLayout kSysModule{"CParamSysModule", sizeof(ParamSysModule), kSysModuleGet, {},
                                        EncodeKind::EmptyOk, Header::Utf8, 0, {}, "module name (read only)"};
 
 } // namespace Device

@@ -258,7 +258,7 @@ enum : uint8_t {
 };
 
 /** A record kind: its packed size and its wire form in both directions. */
-struct RecordSpec
+struct RecordLayout
 {
     const char *className;   ///< codec class ("CParamTime")
     uint32_t size;           ///< packed size: the smallest buffer a get or set accepts

@@ -3,10 +3,10 @@
 
 // The configuration type table: for every ORKNET_CFG_ code the request path
 // of a get and of a set and the record class that converts the record. A row
-// whose record class has no table yet (record_specs.h) is refused in both
+// whose record class has no table yet (record_layouts.h) is refused in both
 // directions. Data only: usable by the library and by orknetctl.
 
-#include "record_specs.h"
+#include "record_layouts.h"
 
 #include <orknet/orknet_codes.h>
 
@@ -38,11 +38,11 @@ struct TypeRow
     const char *setPathStream; ///< set path when the stream half is non-zero (code 80)
 
     /** The record's table, or null while its family is not built. */
-    const RecordSpec *spec() const { return findSpec(recordClass); }
+    const RecordLayout *layout() const { return findLayout(recordClass); }
     const char *getPathFor(uint32_t stream) const { return stream && getPathStream ? getPathStream : getPath; }
     const char *setPathFor(uint32_t stream) const { return stream && setPathStream ? setPathStream : setPath; }
-    bool canGet() const { return getPath && spec(); }
-    bool canSet() const { return setPath && spec() && spec()->encodeKind != EncodeKind::Fails; }
+    bool canGet() const { return getPath && layout(); }
+    bool canSet() const { return setPath && layout() && layout()->encodeKind != EncodeKind::Fails; }
 };
 
 #define ORKNET_CGI(prog, query) "/cgi/" prog ".cgi?" query

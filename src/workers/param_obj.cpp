@@ -51,14 +51,14 @@ QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, ui
 }
 
 /** The record @p use of @p type reads or writes; null when it has none. */
-const Params::RecordSpec *specOf(uint32_t type, CParamObj::Use use)
+const Params::RecordLayout *layoutOf(uint32_t type, CParamObj::Use use)
 {
     const TypeRow *row = Params::findType(type);
     if (!row || !(use == CParamObj::Use::Set ? row->canSet() : row->canGet()))
         return nullptr;
     if (use == CParamObj::Use::GetV2)
         return type == ORKNET_CFG_DEVICEINFO ? &Params::Device::kDeviceInfoExtended : nullptr;
-    return row->spec();
+    return row->layout();
 }
 
 } // namespace
@@ -72,8 +72,8 @@ CParamObj::~CParamObj()
 
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
-    const Params::RecordSpec *spec = specOf(type, use);
-    return spec && size < spec->size ? ORKNET_ERR_PARAM : ORKNET_OK;
+    const Params::RecordLayout *layout = layoutOf(type, use);
+    return layout && size < layout->size ? ORKNET_ERR_PARAM : ORKNET_OK;
 }
 
 QByteArray CParamObj::GetTarget(uint32_t type, uint32_t stream, const QByteArray &authid)

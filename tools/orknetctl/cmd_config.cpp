@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace orknetctl;
-using ZARIRI::Params::RecordSpec;
+using ZARIRI::Params::RecordLayout;
 using ZARIRI::Params::TypeRow;
 
 namespace {
@@ -55,10 +55,10 @@ int runTypes(const Args &args)
         const TypeRow *row = findRow(args.positional(0));
         if (!row)
             return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
-        if (!row->spec())
+        if (!row->layout())
             return fail(QStringLiteral("%1: the library does not read or write %2 records yet")
                             .arg(shortName(*row), QLatin1String(row->recordClass)));
-        out(QString::fromUtf8(QJsonDocument(json::describe(*row->spec())).toJson(QJsonDocument::Indented)).trimmed());
+        out(QString::fromUtf8(QJsonDocument(json::describe(*row->layout())).toJson(QJsonDocument::Indented)).trimmed());
         return 0;
     }
     QJsonArray rows;
@@ -72,9 +72,9 @@ int runTypes(const Args &args)
                                     {QStringLiteral("record"), QLatin1String(row.recordClass)}});
             continue;
         }
-        const RecordSpec *spec = row.spec();
+        const RecordLayout *layout = row.layout();
         out(QStringLiteral("%1  %2 %3  %4").arg(row.code, 3).arg(shortName(row), -32).arg(directions(row), -9)
-                .arg(spec && spec->summary ? QString::fromUtf8(spec->summary)
+                .arg(layout && layout->summary ? QString::fromUtf8(layout->summary)
                                            : QStringLiteral("%1, not supported yet").arg(QLatin1String(row.recordClass))));
     }
     if (asJson)
@@ -121,7 +121,7 @@ private:
 struct Target
 {
     const TypeRow *row = nullptr;
-    const RecordSpec *spec = nullptr;
+    const RecordLayout *layout = nullptr;
     uint32_t channelWord = 0;
 };
 
@@ -133,7 +133,7 @@ int parseTarget(const Args &args, bool set, Target *target)
     target->row = findRow(args.positional(0));
     if (!target->row)
         return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
-    target->spec = target->row->spec();
+    target->layout = target->row->layout();
     if (!(set ? target->row->canSet() : target->row->canGet()))
         return fail(QStringLiteral("%1 cannot be %2 by this library").arg(shortName(*target->row),
                                                                        set ? QStringLiteral("set") : QStringLiteral("read")), 2);
@@ -164,7 +164,7 @@ void printRecord(const Target &target, const std::vector<uint8_t> &record, bool 
         out(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex()));
         return;
     }
-    const QJsonObject object = json::toJson(*target.spec, record.data(), uint32_t(record.size()));
+    const QJsonObject object = json::toJson(*target.layout, record.data(), uint32_t(record.size()));
     out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed());
 }
 
@@ -182,7 +182,7 @@ int runGet(const Args &args)
     Session session;
     if (const int status = session.open(args, args.positional(1)))
         return status;
-    std::vector<uint8_t> record(target.spec->size, 0);
+    std::vector<uint8_t> record(target.layout->size, 0);
     const int32_t result = readRecord(session, target, record, extended);
     if (result != ORKNET_OK)
         return fail(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
@@ -212,8 +212,8 @@ int runSet(const Args &args)
         return fail(QStringLiteral("%1: a JSON object is expected").arg(source), 2);
 
     // Check the fields before anything is sent.
-    std::vector<uint8_t> record(target.spec->size, 0);
-    QString error = json::fromJson(*target.spec, document.object(), record.data(), uint32_t(record.size()));
+    std::vector<uint8_t> record(target.layout->size, 0);
+    QString error = json::fromJson(*target.layout, document.object(), record.data(), uint32_t(record.size()));
     if (!error.isEmpty())
         return fail(error, 2);
 
@@ -226,7 +226,7 @@ int runSet(const Args &args)
         if (result != ORKNET_OK)
             return fail(QStringLiteral("reading %1 before the set failed: %2")
                             .arg(shortName(*target.row), describeResult(result)));
-        json::fromJson(*target.spec, document.object(), record.data(), uint32_t(record.size()));
+        json::fromJson(*target.layout, document.object(), record.data(), uint32_t(record.size()));
     }
     const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
                                                   uint32_t(record.size()), target.channelWord);

@@ -28,7 +28,7 @@ namespace json {
 using ZARIRI::Params::Conv;
 using ZARIRI::Params::Element;
 using ZARIRI::Params::Field;
-using ZARIRI::Params::RecordSpec;
+using ZARIRI::Params::RecordLayout;
 using ZARIRI::Params::Scale;
 using ZARIRI::Params::Span;
 
@@ -165,17 +165,17 @@ inline void elementToJson(const Element &e, const Record &r, std::size_t base, Q
 }
 
 /** The record as JSON: the fields of every top-level element in one object. */
-inline QJsonObject toJson(const RecordSpec &spec, const uint8_t *data, uint32_t size)
+inline QJsonObject toJson(const RecordLayout &layout, const uint8_t *data, uint32_t size)
 {
     QJsonObject out;
     const Record r{const_cast<uint8_t *>(data), size};
-    for (const Element &e : spec.view())
+    for (const Element &e : layout.view())
         elementToJson(e, r, 0, out);
     return out;
 }
 
 /** Field names and types, in the same shape as toJson(). */
-inline QJsonObject describe(const RecordSpec &spec)
+inline QJsonObject describe(const RecordLayout &layout)
 {
     struct Walk
     {
@@ -197,7 +197,7 @@ inline QJsonObject describe(const RecordSpec &spec)
         }
     };
     QJsonObject out;
-    for (const Element &e : spec.view())
+    for (const Element &e : layout.view())
         Walk::element(e, out);
     return out;
 }
@@ -378,11 +378,11 @@ inline QString elementFromJson(const Element &e, const QJsonObject &in, const Re
  * their bytes. @return an empty text, or the first error, naming the field
  * (an unknown name, a wrong type or a value out of range).
  */
-inline QString fromJson(const RecordSpec &spec, const QJsonObject &in, uint8_t *data, uint32_t size)
+inline QString fromJson(const RecordLayout &layout, const QJsonObject &in, uint8_t *data, uint32_t size)
 {
     const Record r{data, size};
     QStringList known;
-    for (const Element &e : spec.view()) {
+    for (const Element &e : layout.view()) {
         const QString error = elementFromJson(e, in, r, 0, QString(), known);
         if (!error.isEmpty())
             return error;

@@ -17,14 +17,14 @@ using paramtest::Reply;
 
 namespace {
 
-RecordSpec makeSpec(const char *name, uint32_t size, Span<Element> decode, Span<Element> encode = {})
+RecordLayout makeLayout(const char *name, uint32_t size, Span<Element> decode, Span<Element> encode = {})
 {
-    RecordSpec spec{};
-    spec.className = name;
-    spec.size = size;
-    spec.decode = decode;
-    spec.encode = encode;
-    return spec;
+    RecordLayout layout{};
+    layout.className = name;
+    layout.size = size;
+    layout.decode = decode;
+    layout.encode = encode;
+    return layout;
 }
 
 #pragma pack(push, 1)
@@ -49,14 +49,14 @@ struct OneField
     explicit OneField(const Field &field) : fields{field}
     {
         element[0] = Element{"probe", nullptr, fields, Close::Empty, {}};
-        spec.className = "Probe";
-        spec.size = sizeof(Probe);
-        spec.decode = element;
-        spec.encode = element;
+        layout.className = "Probe";
+        layout.size = sizeof(Probe);
+        layout.decode = element;
+        layout.encode = element;
     }
     Field fields[1];
     Element element[1];
-    RecordSpec spec;
+    RecordLayout layout;
 };
 
 struct DecodeCase
@@ -126,7 +126,7 @@ TEST_P(DecodeConversion, StoresTheField)
     ASSERT_TRUE(reply.parsed);
     Probe probe;
     std::memset(&probe, c.fill, sizeof probe);
-    ASSERT_EQ(DecodeRecord(record.spec, record.spec.decode, reply.doc, &probe, sizeof probe, 0, 0), ORKNET_OK);
+    ASSERT_EQ(DecodeRecord(record.layout, record.layout.decode, reply.doc, &probe, sizeof probe, 0, 0), ORKNET_OK);
     const std::size_t width = std::strlen(c.expectedHex) / 2;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&probe) + c.offset, int(width)).toHex().toStdString(),
               c.expectedHex);
@@ -177,7 +177,7 @@ TEST(EncodeConversion, WritesEachKind)
     for (const EncodeCase &c : cases) {
         OneField record(c.field);
         QByteArray body;
-        ASSERT_EQ(EncodeRecord(record.spec, &probe, body, 3, 9), ORKNET_OK);
+        ASSERT_EQ(EncodeRecord(record.layout, &probe, body, 3, 9), ORKNET_OK);
         EXPECT_EQ(body.toStdString(), std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<probe v='")
                                           + c.expected + "' />\n</root>\n");
     }
@@ -190,7 +190,7 @@ TEST(EncodeConversion, TextFillingItsFieldIsWrittenWhole)
     probe.mac[0] = 'X';                     // the next field must not leak in
     OneField record(text("v", ORKNET_AT(Probe, text)));
     QByteArray body;
-    ASSERT_EQ(EncodeRecord(record.spec, &probe, body, 0, 0), ORKNET_OK);
+    ASSERT_EQ(EncodeRecord(record.layout, &probe, body, 0, 0), ORKNET_OK);
     EXPECT_TRUE(body.contains("v='12345678'")) << body.constData();
 }
 
@@ -199,7 +199,7 @@ TEST(EncodeConversion, EmptyPasswordIsAnEmptyValue)
     Probe probe{};
     OneField record(password("pwd", ORKNET_AT(Probe, text)));
     QByteArray body;
-    ASSERT_EQ(EncodeRecord(record.spec, &probe, body, 0, 0), ORKNET_OK);
+    ASSERT_EQ(EncodeRecord(record.layout, &probe, body, 0, 0), ORKNET_OK);
     EXPECT_TRUE(body.contains("<probe pwd='' />")) << body.constData();
 }
 
@@ -230,11 +230,11 @@ TEST(Escaping, EscapedBodyParsesBackToTheSameText)
     std::memcpy(probe.text, "<'&\">", 6);
     OneField record(text("v", ORKNET_AT(Probe, text)));
     QByteArray body;
-    ASSERT_EQ(EncodeRecord(record.spec, &probe, body, 0, 0), ORKNET_OK);
+    ASSERT_EQ(EncodeRecord(record.layout, &probe, body, 0, 0), ORKNET_OK);
     Reply reply(body.constData());
     ASSERT_TRUE(reply.parsed) << body.constData();
     Probe back{};
-    ASSERT_EQ(DecodeRecord(record.spec, record.spec.decode, reply.doc, &back, sizeof back, 0, 0), ORKNET_OK);
+    ASSERT_EQ(DecodeRecord(record.layout, record.layout.decode, reply.doc, &back, sizeof back, 0, 0), ORKNET_OK);
     EXPECT_STREQ(back.text, probe.text);
 }
 
@@ -268,7 +268,7 @@ const Field kScheduledFields[] = {
     num("segment", ORKNET_AT(Scheduled, segments), Conv::Segments),
 };
 const Element kScheduledElement[] = {{"sched", nullptr, kScheduledFields, Close::Open, {}}};
-const RecordSpec kScheduled = makeSpec("Scheduled", sizeof(Scheduled), kScheduledElement, kScheduledElement);
+const RecordLayout kScheduled = makeLayout("Scheduled", sizeof(Scheduled), kScheduledElement, kScheduledElement);
 
 TEST(Segments, WritesOnlyTheEntriesInUseWithTheirIndex)
 {
@@ -353,10 +353,10 @@ const Field kEntryFields[] = {num("a", ORKNET_AT(Entry, a)), num("b", ORKNET_AT(
 TEST(Selection, ByIdSkipsMissingAndOutOfRangeIds)
 {
     const Element byId[] = {{"e", nullptr, kEntryFields, Close::Empty, {}, Select::ById, "id", 4, sizeof(Entry)}};
-    const RecordSpec spec = makeSpec("Entries", sizeof(Entries), byId);
+    const RecordLayout layout = makeLayout("Entries", sizeof(Entries), byId);
     Reply reply("<root><e id='3' a='1'/><e a='9'/><e id='4' a='8'/><e id='1' a='2' b='7'/></root>");
     Entries record = paramtest::filled<Entries>(0xEE);
-    ASSERT_EQ(DecodeRecord(spec, spec.decode, reply.doc, &record, sizeof record, 0, 0), ORKNET_OK);
+    ASSERT_EQ(DecodeRecord(layout, layout.decode, reply.doc, &record, sizeof record, 0, 0), ORKNET_OK);
     EXPECT_EQ(paramtest::hexOf(record), "eeee" "0207" "eeee" "01ee");
 }
 
@@ -364,11 +364,11 @@ TEST(Selection, ByPositionIsCappedAndBoundedByTheSize)
 {
     const Element byPosition[] = {
         {"e", nullptr, kEntryFields, Close::Empty, {}, Select::Position, nullptr, 4, sizeof(Entry)}};
-    const RecordSpec spec = makeSpec("Entries", sizeof(Entries), byPosition);
+    const RecordLayout layout = makeLayout("Entries", sizeof(Entries), byPosition);
     Reply reply("<root><e a='1'/><e a='2'/><e a='3'/><e a='4'/><e a='5'/></root>");
     Entries record = paramtest::filled<Entries>(0xEE);
     // Only three entries' room: the fourth must not be written.
-    ASSERT_EQ(DecodeRecord(spec, spec.decode, reply.doc, &record, 3 * sizeof(Entry), 0, 0), ORKNET_OK);
+    ASSERT_EQ(DecodeRecord(layout, layout.decode, reply.doc, &record, 3 * sizeof(Entry), 0, 0), ORKNET_OK);
     EXPECT_EQ(paramtest::hexOf(record), "01ee" "02ee" "03ee" "eeee");
 }
 
@@ -391,9 +391,9 @@ TEST(Selection, PerChannelUsesTheFirstMatchingNode)
         {perStream, 0, 0, "eeee"},
     };
     for (const Case &c : cases) {
-        const RecordSpec spec = makeSpec("Entry", sizeof(Entry), Span<Element>(c.element, 1));
+        const RecordLayout layout = makeLayout("Entry", sizeof(Entry), Span<Element>(c.element, 1));
         Entry record = paramtest::filled<Entry>(0xEE);
-        EXPECT_EQ(DecodeRecord(spec, spec.decode, reply.doc, &record, sizeof record, c.channel, c.stream),
+        EXPECT_EQ(DecodeRecord(layout, layout.decode, reply.doc, &record, sizeof record, c.channel, c.stream),
                   ORKNET_OK);
         EXPECT_EQ(paramtest::hexOf(record), c.hex) << "channel " << c.channel << " stream " << c.stream;
     }
@@ -420,12 +420,12 @@ TEST(Selection, RepeatedChildrenRoundTrip)
                                      sizeof(Area), offsetof(Mask, areas)}};
     static const Field maskFields[] = {argument("ch", Conv::Channel), num("on", ORKNET_AT(Mask, on))};
     static const Element mask[] = {{"mask", nullptr, maskFields, Close::Open, areas, Select::Channel}};
-    RecordSpec spec = makeSpec("Mask", sizeof(Mask), mask, mask);
-    spec.options = kRootBare;
+    RecordLayout layout = makeLayout("Mask", sizeof(Mask), mask, mask);
+    layout.options = kRootBare;
 
     const Mask record{1, {{10, 20}, {30, 40}, {50, 60}}};
     QByteArray body;
-    ASSERT_EQ(EncodeRecord(spec, &record, body, 1, 0), ORKNET_OK);
+    ASSERT_EQ(EncodeRecord(layout, &record, body, 1, 0), ORKNET_OK);
     EXPECT_EQ(body.toStdString(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<mask ch='1' on='1'>\n"
                                   "<area id='0' x='10' y='20'/>\n<area id='1' x='30' y='40'/>\n"
                                   "<area id='2' x='50' y='60'/>\n</mask>\n</root>");
@@ -435,7 +435,7 @@ TEST(Selection, RepeatedChildrenRoundTrip)
     Reply parsed(reply.constData());
     ASSERT_TRUE(parsed.parsed) << reply.constData();
     Mask back = paramtest::filled<Mask>(0);
-    ASSERT_EQ(DecodeRecord(spec, spec.decode, parsed.doc, &back, sizeof back, 1, 0), ORKNET_OK);
+    ASSERT_EQ(DecodeRecord(layout, layout.decode, parsed.doc, &back, sizeof back, 1, 0), ORKNET_OK);
     EXPECT_EQ(paramtest::hexOf(back), paramtest::hexOf(record));
 }
 
@@ -446,14 +446,14 @@ TEST(RecordOptions, NullRecordMissingElementAndNoRecordCode)
     Reply noRecord("<root><code>532229</code><e a='1'/></root>");
     Entry record = paramtest::filled<Entry>(0xEE);
 
-    const RecordSpec plain = makeSpec("Entry", sizeof(Entry), single, single);
+    const RecordLayout plain = makeLayout("Entry", sizeof(Entry), single, single);
     EXPECT_EQ(DecodeRecord(plain, plain.decode, missing.doc, nullptr, 2, 0, 0), ORKNET_ERR_FAILED);
     EXPECT_EQ(DecodeRecord(plain, plain.decode, missing.doc, &record, 2, 0, 0), ORKNET_OK);
     EXPECT_EQ(paramtest::hexOf(record), "eeee");
     QByteArray body = "kept";
     EXPECT_EQ(EncodeRecord(plain, nullptr, body, 0, 0), ORKNET_ERR_FAILED);
 
-    RecordSpec strict = plain;
+    RecordLayout strict = plain;
     strict.options = kRequireElement | kNullRecordCode | kClearFirst | kNoRecordCheck;
     EXPECT_EQ(DecodeRecord(strict, strict.decode, missing.doc, nullptr, 2, 0, 0), ORKNET_ERR_NULL_RECORD);
     EXPECT_EQ(DecodeRecord(strict, strict.decode, missing.doc, &record, 2, 0, 0), ORKNET_ERR_FAILED);

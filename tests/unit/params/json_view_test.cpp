@@ -76,7 +76,7 @@ TEST(JsonView, RefusalsNameTheField)
 {
     struct Case
     {
-        const RecordSpec *spec;
+        const RecordLayout *layout;
         const char *json;
         const char *field;
     } const cases[] = {
@@ -94,7 +94,7 @@ TEST(JsonView, RefusalsNameTheField)
     };
     for (const Case &c : cases) {
         uint8_t record[1024] = {};
-        const QString error = json::fromJson(*c.spec, parse(c.json), record, c.spec->size);
+        const QString error = json::fromJson(*c.layout, parse(c.json), record, c.layout->size);
         EXPECT_TRUE(error.startsWith(QLatin1String(c.field) + ':')) << c.json << " -> " << error.toStdString();
     }
 }

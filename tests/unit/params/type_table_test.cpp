@@ -69,7 +69,7 @@ TEST(TypeTable, DirectionsOfTheBuiltRecords)
     }
 }
 
-void expectFieldsInside(const RecordSpec &spec, Span<Element> elements, uint32_t limit, const std::string &where)
+void expectFieldsInside(const RecordLayout &layout, Span<Element> elements, uint32_t limit, const std::string &where)
 {
     for (const Element &element : elements) {
         const uint32_t entry = element.count > 1 ? element.stride : limit - element.offset;
@@ -87,24 +87,24 @@ void expectFieldsInside(const RecordSpec &spec, Span<Element> elements, uint32_t
                 EXPECT_LE(field.shift + field.limit, 8 * field.width) << where << field.attr;
             }
         }
-        expectFieldsInside(spec, element.children, entry, where);
+        expectFieldsInside(layout, element.children, entry, where);
     }
 }
 
 TEST(RecordTables, FieldsLieInsideTheirRecordAndEveryTableHasItsCodec)
 {
-    for (const RecordSpec *spec : kRecordSpecs) {
-        const std::string where = std::string(spec->className) + ": ";
-        expectFieldsInside(*spec, spec->decode, spec->size, where);
-        expectFieldsInside(*spec, spec->encode, spec->size, where);
-        expectFieldsInside(*spec, spec->view(), spec->size, where);
-        EXPECT_EQ(spec->encode.empty(), spec->encodeKind != EncodeKind::Body) << where;
+    for (const RecordLayout *layout : kRecordLayouts) {
+        const std::string where = std::string(layout->className) + ": ";
+        expectFieldsInside(*layout, layout->decode, layout->size, where);
+        expectFieldsInside(*layout, layout->encode, layout->size, where);
+        expectFieldsInside(*layout, layout->view(), layout->size, where);
+        EXPECT_EQ(layout->encode.empty(), layout->encodeKind != EncodeKind::Body) << where;
 
-        auto param = CreateParam(spec->className);
+        auto param = CreateParam(layout->className);
         ASSERT_TRUE(param) << where << "no codec";
         const auto *table = dynamic_cast<const CTableParam *>(param.get());
         ASSERT_TRUE(table) << where;
-        EXPECT_EQ(&table->spec(), spec) << where;
+        EXPECT_EQ(&table->layout(), layout) << where;
     }
     EXPECT_EQ(CreateParam("CParamNoSuchThing"), nullptr);
     EXPECT_EQ(CreateParam(nullptr), nullptr);
@@ -113,8 +113,8 @@ TEST(RecordTables, FieldsLieInsideTheirRecordAndEveryTableHasItsCodec)
 TEST(RecordTables, EveryRowNamesAKnownClassOrAFamilyNotBuiltYet)
 {
     for (const TypeRow &row : kTypeTable) {
-        const RecordSpec *spec = row.spec();
-        EXPECT_EQ(spec != nullptr, CreateParam(row.recordClass) != nullptr) << row.name;
+        const RecordLayout *layout = row.layout();
+        EXPECT_EQ(layout != nullptr, CreateParam(row.recordClass) != nullptr) << row.name;
         EXPECT_EQ(std::string(row.name).rfind("ORKNET_CFG_", 0), 0u) << row.name;
     }
 }
