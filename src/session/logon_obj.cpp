@@ -240,9 +240,7 @@ void CLogonObj::stopLoop()
 int32_t CLogonObj::openHeartbeat()
 {
     // On the heartbeat thread the loop is running: wanting it again is enough.
-    std::unique_ptr<QMutexLocker> join;
-    if (!onHeartbeatThread())
-        join = std::make_unique<QMutexLocker>(&m_joinLock);
+    QMutexLocker join(onHeartbeatThread() ? nullptr : &m_joinLock);
 
     std::thread finished;
     {
