@@ -568,6 +568,22 @@ TEST_F(CamsimTest, PercentEncodingCoversOnlyExchangesThatDecodeIt)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(bodyOf(get("/cgi/devicemanage.cgi?act=reboot&auth=" + id)).startsWith("%3C"));
     EXPECT_EQ(getRecord("/cgi/network.cgi?get=eth", id), sim->record("eth")) << "configuration gets stay plain";
+
+    // act= routes whose client parses the body as it comes: configuration
+    // sets and list reads, and the download (also when a fault fixes the code)
+    const QByteArray preset = "<root><preset id='7' name='Pool' /></root>";
+    const QByteArray missing = "<root><file filename='none.bin' /></root>";
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed code" : "own answer");
+        if (fixed)
+            sim->setFault(QString(), Fault::code(5));
+        for (const QByteArray &target : {"/cgi/ptz.cgi?act=preset_add&auth=" + id + "&data=" + preset.toPercentEncoding(),
+                                         "/cgi/event.cgi?act=download_file&auth=" + id + "&data=" + missing.toPercentEncoding(),
+                                         "/cgi/event.cgi?act=alarm_voice_file_list&data=1&auth=" + id}) {
+            SCOPED_TRACE(target.constData());
+            EXPECT_TRUE(bodyOf(get(target)).startsWith("<?xml"));
+        }
+    }
 }
 
 // ---- connections and bad input ----------------------------------------------

@@ -16,17 +16,16 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-CgiReply xmlReply(const QByteArray &body, bool encodable = false)
+CgiReply xmlReply(const QByteArray &body)
 {
     CgiReply reply;
     reply.body = body;
-    reply.encodable = encodable;
     return reply;
 }
 
-CgiReply codeOnly(qint64 code, bool encodable, const QByteArray &extra = QByteArray())
+CgiReply codeOnly(qint64 code, const QByteArray &extra = QByteArray())
 {
-    return xmlReply(codeReply(code, extra), encodable);
+    return xmlReply(codeReply(code, extra));
 }
 
 CgiReply unsupported()
@@ -236,7 +235,27 @@ QList<UploadedFile> Camera::uploads() const
 
 // ---- dispatch ------------------------------------------------------------
 
+bool clientDecodesPercent(const Request &request)
+{
+    if (request.path == QLatin1String("/cgi/auth.cgi"))
+        return true;
+    if (request.query.isEmpty() || request.query.first().first != QLatin1String("act"))
+        return false;
+    // act= routes that are configuration reads or writes, or the file download:
+    // their clients parse the body as it comes
+    const QByteArray op = request.query.first().second;
+    static const QList<QByteArray> plain = {"preset_add", "tour_add", "download_file"};
+    return !plain.contains(op) && !findRecordKind(QString::fromLatin1(op));
+}
+
 CgiReply Camera::handle(const Request &request)
+{
+    CgiReply reply = dispatch(request);
+    reply.encodable = clientDecodesPercent(request);
+    return reply;
+}
+
+CgiReply Camera::dispatch(const Request &request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (request.path == QLatin1String("/cgi/auth.cgi"))
@@ -249,9 +268,8 @@ CgiReply Camera::handle(const Request &request)
     if (!programs.contains(program) || request.query.isEmpty())
         return unsupported();
     const QString verb = request.query.first().first;
-    const bool encodable = verb == QLatin1String("act");
     if (!m_sessions.contains(QString::fromLatin1(request.queryValue(QStringLiteral("auth")))))
-        return codeOnly(kCodeSessionLost, encodable);
+        return codeOnly(kCodeSessionLost);
     if (program == QLatin1String("ability"))
         return handleAbility(request);
     const QString name = QString::fromLatin1(request.query.first().second);
@@ -273,22 +291,22 @@ CgiReply Camera::handleAuth(const Request &request)
     const auto doc = parseXml(request.data);
     if (act == "auth") {
         if (!doc)
-            return codeOnly(kCodeBadData, true);
+            return codeOnly(kCodeBadData);
         if (!digestMatches(elementText(doc.get(), "encrypt")))
-            return codeOnly(kCodeLoginFailed, true);
+            return codeOnly(kCodeLoginFailed);
         const QByteArray id = newAuthId();
         m_sessions.insert(QString::fromLatin1(id));
-        return codeOnly(kCodeOk, true, "<authid>" + id + "</authid>");
+        return codeOnly(kCodeOk, "<authid>" + id + "</authid>");
     }
     if (act == "auth_logout" || set == "keep_alive") {
         if (!doc)
-            return codeOnly(kCodeBadData, true);
+            return codeOnly(kCodeBadData);
         const QString id = QString::fromUtf8(elementText(doc.get(), "authid"));
         if (id.isEmpty() || !m_sessions.contains(id))
-            return codeOnly(kCodeSessionLost, true);
+            return codeOnly(kCodeSessionLost);
         if (act == "auth_logout")
             m_sessions.remove(id);
-        return codeOnly(kCodeOk, true);
+        return codeOnly(kCodeOk);
     }
     return unsupported();
 }
@@ -300,7 +318,7 @@ CgiReply Camera::handleAbility(const Request &request)
         return xmlReply(m_records.value(QStringLiteral("sys_cap_all")));
     const auto all = parseXml(m_records.value(QStringLiteral("ability")));
     if (!all)
-        return codeOnly(kCodeUnsupported, false);
+        return codeOnly(kCodeUnsupported);
     XMLDocument answer;
     XMLElement *root = answer.NewElement("root");
     answer.InsertEndChild(root);
@@ -329,7 +347,7 @@ CgiReply Camera::handleSet(const QString &program, const QString &name, const QB
     const RecordKind *kind = findRecordKind(name);
     if (!kind || !kind->settable || program != QLatin1String(kind->program))
         return unsupported();
-    return codeOnly(applySet(name, data), false);
+    return codeOnly(applySet(name, data));
 }
 
 CgiReply Camera::handleCheck(const QString &program, const QString &name, const QByteArray &data)
@@ -339,9 +357,9 @@ CgiReply Camera::handleCheck(const QString &program, const QString &name, const 
     const auto doc = parseXml(data);
     const XMLElement *time = requestElement(doc.get(), "time");
     if (!time)
-        return codeOnly(kCodeBadData, false, "<describe>0</describe>");
+        return codeOnly(kCodeBadData, "<describe>0</describe>");
     const int bad = checkTime(time);
-    return codeOnly(bad ? kCodeBadData : kCodeOk, false, "<describe>" + QByteArray::number(bad) + "</describe>");
+    return codeOnly(bad ? kCodeBadData : kCodeOk, "<describe>" + QByteArray::number(bad) + "</describe>");
 }
 
 int Camera::applySet(const QString &name, const QByteArray &data)
@@ -461,7 +479,7 @@ CgiReply Camera::handleAction(const QString &program, const QString &name, const
     } else {
         return unsupported();
     }
-    return codeOnly(code, true);
+    return codeOnly(code);
 }
 
 int Camera::upsertItem(const QString &record, const char *element, const QByteArray &data)
@@ -629,7 +647,7 @@ CgiReply Camera::download(const QByteArray &data)
     const XMLElement *file = requestElement(body.get(), "file");
     const QString name = QString::fromUtf8(attribute(file, "filename"));
     if (name.isEmpty() || !m_files.contains(name))
-        return codeOnly(kCodeBadData, false);
+        return codeOnly(kCodeBadData);
     CgiReply reply;
     reply.contentType = "application/octet-stream";
     reply.body = m_files.value(name);

@@ -22,6 +22,16 @@ struct CgiReply {
     bool encodable = false;
 };
 
+/**
+ * True when the client of @p request percent-decodes the reply body: the
+ * login, keep-alive and logout exchanges and the act= device operations.
+ * Configuration gets and sets (preset_add and tour_add among them), the
+ * act= list reads, ability queries, check=time and download_file parse the
+ * body as it comes. user_edit is both a device operation and the set of the
+ * user record; it counts as the operation.
+ */
+bool clientDecodesPercent(const Request &request);
+
 class Camera
 {
 public:
@@ -47,6 +57,8 @@ public:
     QList<UploadedFile> uploads() const;
 
 private:
+    CgiReply dispatch(const Request &request);
+
     struct User {
         QString name;
         QString password;

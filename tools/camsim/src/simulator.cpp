@@ -175,8 +175,7 @@ bool Simulator::Private::respond(TcpConnection &connection, Request &request, bo
         }
         reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><code>" + QByteArray::number(fault.fixedCode)
                      + "</code>" + extra + "</root>\n";
-        reply.encodable = request.path == QLatin1String("/cgi/auth.cgi")
-                          || (!request.query.isEmpty() && request.query.first().first == QLatin1String("act"));
+        reply.encodable = clientDecodesPercent(request);
     } else if (!(faulty && fault.closeWithoutReply)) {
         reply = camera.handle(request);
     }

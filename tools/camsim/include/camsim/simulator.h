@@ -301,7 +301,8 @@ public:
      * Percent-encodes the reply bodies of the exchanges whose client
      * percent-decodes them: login, keep-alive, logout and the act=
      * operations (reboot, reset, PTZ, users, files, tests, upload, ...).
-     * Configuration gets and sets, ability queries, check=time and
+     * Configuration gets and sets (also those on act= routes: preset_add,
+     * tour_add and the file and link lists), ability queries, check=time and
      * download_file are always answered plain. Off by default.
      */
     void setPercentEncodedReplies(bool on);
