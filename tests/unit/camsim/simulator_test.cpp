@@ -373,7 +373,7 @@ TEST_F(CamsimTest, OperationsAnswerACodeAndChangeTheStore)
 TEST_F(CamsimTest, UploadedFilesAreKeptAndDownloadedWithTheirLength)
 {
     const QByteArray id = login();
-    QByteArray content(3000, '\0');
+    QByteArray content(300000, '\0');  // arrives in many reads
     for (int i = 0; i < content.size(); ++i)
         content[i] = char(i * 7);
     const QByteArray target = "/cgi/event.cgi?act=upload_file&auth=" + id + "&data="
@@ -393,7 +393,7 @@ TEST_F(CamsimTest, UploadedFilesAreKeptAndDownloadedWithTheirLength)
                          .toPercentEncoding());
     };
     const QByteArray reply = download("blob.bin");
-    EXPECT_TRUE(reply.contains("Content-Length: 3000\r\n"));
+    EXPECT_TRUE(reply.contains("Content-Length: 300000\r\n"));
     EXPECT_EQ(bodyOf(reply), content);
     EXPECT_EQ(codeOf(bodyOf(download("missing.bin"))), camsim::kCodeBadData);
     EXPECT_EQ(bodyOf(download("syslog.txt")), sim->file(QStringLiteral("syslog.txt")));
@@ -661,6 +661,30 @@ TEST_F(CamsimTest, MalformedRequestsGetAnErrorAndServingGoesOn)
     }
     const QByteArray id = login();
     EXPECT_EQ(id.size(), 32) << "still serving";
+}
+
+TEST(CamsimLimits, ARequestTricklingInIsCutOffAndServingGoesOn)
+{
+    camsim::Options options;
+    options.requestTimeoutMs = 300;
+    Simulator sim(options);
+    ASSERT_TRUE(sim.start());
+    RawClient slow;
+    ASSERT_TRUE(slow.connectTo(sim.httpPort()));
+    ASSERT_TRUE(slow.send("GET /cgi/auth.cgi?act=auth&data="));
+    // one byte every 50 ms, each well within the idle time-out, for at most 3 s
+    QByteArray reply;
+    for (int i = 0; i < 60 && reply.isEmpty(); ++i) {
+        if (!slow.send("a"))
+            break;
+        reply = slow.readReply(50);
+    }
+    EXPECT_EQ(statusOf(reply), 408);
+    EXPECT_TRUE(slow.waitClosed(2000));
+
+    const QByteArray digest = QCryptographicHash::hash("admin:admin", QCryptographicHash::Md5).toHex();
+    const QByteArray login = withData("/cgi/auth.cgi?act=auth", "<root><encrypt>" + digest + "</encrypt></root>");
+    EXPECT_EQ(codeOf(bodyOf(exchange(sim.httpPort(), getRequest(login, sim.httpPort())))), 0);
 }
 
 TEST(CamsimStart, UpdateAndTalkPortsAreServedWhenAskedFor)

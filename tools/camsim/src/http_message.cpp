@@ -69,10 +69,11 @@ void splitTarget(const QByteArray &target, Request *request)
     request->data = request->queryValue(QStringLiteral("data"));
 }
 
-ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBodyBytes, Request *request)
+ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBodyBytes, Request *request,
+                         int searchFrom)
 {
     ParseResult result;
-    const int headerEnd = buffer.indexOf("\r\n\r\n");
+    const int headerEnd = buffer.indexOf("\r\n\r\n", qMax(0, searchFrom));
     if (headerEnd < 0)
         return buffer.size() > maxHeaderBytes ? malformed(431) : result;
     if (headerEnd > maxHeaderBytes) {
@@ -123,8 +124,10 @@ ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBo
         return malformed(413);
     }
     const int total = headerEnd + 4 + int(contentLength);
-    if (buffer.size() < total)
+    if (buffer.size() < total) {
+        result.needed = total;
         return result;
+    }
 
     req.method = parts[0];
     req.target = parts[1];
@@ -147,6 +150,7 @@ QByteArray reasonPhrase(int status)
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";

@@ -17,6 +17,8 @@ struct ParseResult {
     };
     State state = NeedMore;
     int consumed = 0;
+    /** NeedMore with the headers complete: the size of the whole request. */
+    int needed = 0;
     int errorStatus = 0;
     bool keepAlive = true;  ///< false for HTTP/1.0 or "Connection: close"
 };
@@ -24,8 +26,11 @@ struct ParseResult {
 /**
  * Looks for one complete request at the start of @p buffer and fills
  * @p request (raw, method, target, path, route, query, data, headers, body).
+ * The header end is searched from @p searchFrom on (the caller knows that
+ * the bytes before it hold none).
  */
-ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBodyBytes, Request *request);
+ParseResult parseRequest(const QByteArray &buffer, int maxHeaderBytes, int maxBodyBytes, Request *request,
+                         int searchFrom = 0);
 
 /** Splits a request target into path, route and decoded query pairs. */
 void splitTarget(const QByteArray &target, Request *request);

@@ -53,6 +53,9 @@ public:
     explicit Private(const Options &o) : options(o), camera(o) {}
 
     void serve(TcpConnection &connection);
+    /** Answers an HTTP error (none while unplugged) to a request that cannot
+     *  be served, and records it. */
+    void refuse(TcpConnection &connection, Request &request, int status, const QByteArray &raw);
     /** Handles one parsed request; false when the connection must close. */
     bool respond(TcpConnection &connection, Request &request, bool keepAlive);
     bool holdSilently(TcpConnection &connection, quint64 epoch);
@@ -223,15 +226,42 @@ bool Simulator::Private::respond(TcpConnection &connection, Request &request, bo
     return keepAlive && !truncate && reply.status < 400;
 }
 
+void Simulator::Private::refuse(TcpConnection &connection, Request &request, int status, const QByteArray &raw)
+{
+    request.connection = connection.id();
+    request.raw = raw.left(options.maxHeaderBytes);
+    bool silent;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        silent = unplugged;
+    }
+    if (!silent) {
+        request.status = status;
+        request.reply = buildReply(status, "text/plain", reasonPhrase(status) + '\n', false);
+    }
+    record(request);
+    if (!silent)
+        connection.writeAll(request.reply);
+}
+
 void Simulator::Private::serve(TcpConnection &connection)
 {
+    using Clock = std::chrono::steady_clock;
     QByteArray buffer;
     int index = 0;
+    int searchFrom = 0;  // no header end before this offset of the buffer
+    int needed = 0;      // size of the request whose headers are in, else 0
+    Clock::time_point requestStart = Clock::now();
     for (;;) {
         Request request;
-        const ParseResult parsed = parseRequest(buffer, options.maxHeaderBytes, options.maxBodyBytes, &request);
+        ParseResult parsed;
+        if (needed == 0 || buffer.size() >= needed)
+            parsed = parseRequest(buffer, options.maxHeaderBytes, options.maxBodyBytes, &request, searchFrom);
         if (parsed.state == ParseResult::Complete) {
             buffer.remove(0, parsed.consumed);
+            searchFrom = 0;
+            needed = 0;
+            requestStart = Clock::now();
             request.connection = connection.id();
             request.indexOnConnection = ++index;
             if (!respond(connection, request, parsed.keepAlive))
@@ -239,25 +269,31 @@ void Simulator::Private::serve(TcpConnection &connection)
             continue;
         }
         if (parsed.state == ParseResult::Malformed) {
-            request.connection = connection.id();
             request.indexOnConnection = ++index;
-            request.raw = buffer.left(options.maxHeaderBytes);
-            bool silent;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                silent = unplugged;
-            }
-            if (!silent) {
-                request.status = parsed.errorStatus;
-                request.reply = buildReply(parsed.errorStatus, "text/plain", reasonPhrase(parsed.errorStatus) + '\n', false);
-            }
-            record(request);
-            if (!silent)
-                connection.writeAll(request.reply);
+            refuse(connection, request, parsed.errorStatus, buffer);
             return;
         }
-        const int n = connection.readSome(&buffer, options.idleTimeoutMs);
-        if (n <= 0) {
+        if (parsed.needed > 0)
+            needed = parsed.needed;
+        else if (needed == 0)
+            searchFrom = qMax(0, buffer.size() - 3);
+        int waitMs = options.idleTimeoutMs;
+        if (!buffer.isEmpty()) {
+            const qint64 spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - requestStart).count();
+            const qint64 left = qint64(options.requestTimeoutMs) - spent;
+            if (left <= 0) {
+                // a request trickling in (or stalled half-way) holds no connection for ever
+                request.indexOnConnection = ++index;
+                refuse(connection, request, 408, buffer);
+                return;
+            }
+            waitMs = int(qMin<qint64>(waitMs, left));
+        }
+        const bool wasEmpty = buffer.isEmpty();
+        const int n = connection.readSome(&buffer, waitMs);
+        if (wasEmpty && n > 0)
+            requestStart = Clock::now();  // the time of a request counts from its first byte
+        if (n < 0 || (n == 0 && buffer.isEmpty())) {
             if (!buffer.isEmpty()) {
                 // the peer went away in the middle of a request: keep what came
                 request.connection = connection.id();

@@ -125,6 +125,9 @@ struct Options {
     int maxTrafficRecords = 100000;
     /** An idle connection is closed after this many milliseconds. */
     int idleTimeoutMs = 30000;
+    /** A request must arrive whole within this many milliseconds of its
+     *  first byte; a slower one gets HTTP 408 and the connection closes. */
+    int requestTimeoutMs = 20000;
 };
 
 /**
