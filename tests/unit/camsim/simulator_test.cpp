@@ -271,6 +271,12 @@ TEST_F(CamsimTest, SetChangesWhatALaterGetReturns)
     } bad[] = {
         {"not XML", "/cgi/network.cgi?set=eth", "<root><eth ip='1.2.3.4'>", camsim::kCodeBadData},
         {"element of another record", "/cgi/network.cgi?set=eth", "<root><video ch='0'/></root>", camsim::kCodeBadData},
+        {"channel the camera lacks", "/cgi/media.cgi?set=video", "<root><video ch='5' rotate='1'/></root>",
+         camsim::kCodeBadData},
+        {"stream the camera lacks", "/cgi/media.cgi?set=roi", "<root><roi ch='0' stream='3' on='1'/></root>",
+         camsim::kCodeBadData},
+        {"one good, one bad instance", "/cgi/media.cgi?set=isp",
+         "<root><isp ch='0' id='0' noise='9'/><isp ch='0' id='7' noise='9'/></root>", camsim::kCodeBadData},
         {"empty root", "/cgi/network.cgi?set=ntp", "<root></root>", camsim::kCodeBadData},
         {"month 13", "/cgi/network.cgi?set=time", "<root><time year='2026' month='13' day='1' /></root>",
          camsim::kCodeBadData},
@@ -281,6 +287,9 @@ TEST_F(CamsimTest, SetChangesWhatALaterGetReturns)
         EXPECT_EQ(set(b.path, id, b.xml), b.code);
     }
     EXPECT_TRUE(sim->record("time").contains("month=\"3\"")) << sim->record("time").constData();
+    EXPECT_EQ(sim->record("video").count("<video "), 2) << "no channel is added by a set";
+    EXPECT_EQ(sim->record("roi").count("<roi "), 6);
+    EXPECT_FALSE(sim->record("isp").contains("noise=\"9\"")) << "a refused set changes nothing";
 }
 
 TEST_F(CamsimTest, CheckTimeValidatesWithoutApplying)

@@ -372,23 +372,21 @@ int Camera::applySet(const QString &name, const QByteArray &data)
     const XMLElement *first = body->RootElement()->FirstChildElement();
     if (!first)
         return kCodeBadData;
-    for (const XMLElement *e = first; e; e = e->NextSiblingElement()) {
-        if (!storeRoot->FirstChildElement(e->Name()))
-            return kCodeBadData;  // not an element of this record
-        if (name == QLatin1String("time") && checkTime(e) != 0)
-            return kCodeBadData;
-    }
+    // every element must name an instance the camera has (an element of this
+    // record, on an existing channel, stream or id) before anything changes
+    QList<QPair<XMLElement *, const XMLElement *>> changes;
     for (const XMLElement *e = first; e; e = e->NextSiblingElement()) {
         XMLElement *match = nullptr;
         for (XMLElement *s = storeRoot->FirstChildElement(e->Name()); s && !match; s = s->NextSiblingElement(e->Name())) {
             if (sameInstance(s, e))
                 match = s;
         }
-        if (match)
-            mergeElement(match, e);
-        else
-            storeRoot->InsertEndChild(e->DeepClone(stored.get()));
+        if (!match || (name == QLatin1String("time") && checkTime(e) != 0))
+            return kCodeBadData;
+        changes.append({match, e});
     }
+    for (const auto &change : changes)
+        mergeElement(change.first, change.second);
     m_records[name] = printXml(*stored);
     if (name == QLatin1String("deviceinfo")) {
         // the second form of the device info carries the same name
