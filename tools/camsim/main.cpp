@@ -62,15 +62,23 @@ const char kUsage[] =
     "                       path such as /cgi/media.cgi), or on every request;\n"
     "                       SPEC is one of: delay=MS, chunks=BYTES/PAUSE_MS,\n"
     "                       split=PAUSE_MS (headers, pause, body), close, garbage,\n"
-    "                       truncate=BYTES, oversize=BYTES, code=N (repeatable)\n"
+    "                       truncate=BYTES, oversize=BYTES, code=N, optionally\n"
+    "                       followed by ,from=N (from the N-th matching request\n"
+    "                       on) and ,times=N (for N requests), e.g.\n"
+    "                       /cgi/auth.cgi?set=keep_alive@code=532227,times=1\n"
+    "                       (repeatable)\n"
     "  --verbose            one line per request on stderr\n"
+    "\n"
+    "Signals: SIGUSR1 unplugs the camera (connections are accepted, nothing is\n"
+    "answered), SIGUSR2 plugs it back; SIGINT and SIGTERM stop it.\n"
     "  --help               this text\n";
 
 bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
 {
     const int at = text.lastIndexOf(QLatin1Char('@'));
     *route = at < 0 ? QString() : text.left(at);
-    const QString spec = at < 0 ? text : text.mid(at + 1);
+    QStringList parts = (at < 0 ? text : text.mid(at + 1)).split(QLatin1Char(','));
+    const QString spec = parts.takeFirst();
     const QString kind = spec.section(QLatin1Char('='), 0, 0);
     const QString value = spec.section(QLatin1Char('='), 1);
     bool ok = true;
@@ -95,6 +103,16 @@ bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
         *fault = camsim::Fault::code(value.toLongLong(&ok));
     else
         ok = false;
+    for (const QString &modifier : parts) {
+        bool numberOk = false;
+        const int n = modifier.section(QLatin1Char('='), 1).toInt(&numberOk);
+        if (modifier.startsWith(QLatin1String("from=")) && numberOk && n >= 1)
+            *fault = fault->from(n);
+        else if (modifier.startsWith(QLatin1String("times=")) && numberOk && n >= 1)
+            *fault = fault->count(n);
+        else
+            ok = false;
+    }
     return ok;
 }
 
@@ -218,6 +236,8 @@ int main(int argc, char **argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     camsim::Simulator sim(options);
@@ -244,8 +264,15 @@ int main(int argc, char **argv)
     std::fprintf(stdout, "%s\n", line.constData());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&stopSignals, &signal) != 0 || signal == SIGINT || signal == SIGTERM)
+            break;
+        if (signal == SIGUSR1)
+            sim.unplug(camsim::Unplug::Silent);
+        else if (!sim.replug())
+            std::fprintf(stderr, "orknet-camsim: %s\n", sim.errorString().toLocal8Bit().constData());
+    }
     sim.stop();
     return 0;
 }

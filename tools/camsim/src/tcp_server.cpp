@@ -135,6 +135,10 @@ bool TcpServer::start(const QString &host, quint16 port, int maxConnections, Ser
     m_port = ntohs(bound.sin_port);
     m_listenFd = fd;
     m_maxConnections = maxConnections > 0 ? maxConnections : 1;
+    // listening again after closeListener(): the connections of before were
+    // shut down; their threads still run the old serving function, so they
+    // end before it is replaced
+    reap(true);
     m_serve = std::move(serve);
     m_stopping = false;
     m_accepting = true;
