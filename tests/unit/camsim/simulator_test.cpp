@@ -308,6 +308,19 @@ TEST_F(CamsimTest, CheckTimeValidatesWithoutApplying)
     EXPECT_TRUE(sim->record("time").contains("hour=\"9\""));
 }
 
+TEST_F(CamsimTest, HttpsFileListAnswersTheFilesOfTheAskedType)
+{
+    const QByteArray id = login();
+    auto list = [&](const QByteArray &type) {
+        return bodyOf(get("/cgi/event.cgi?act=https_file_list&data="
+                          + ("<?xml version=\"1.0\"?><root><file type='" + type + "' /></root>").toPercentEncoding()
+                          + "&auth=" + id));
+    };
+    EXPECT_EQ(list("0").count("<file "), 2);
+    EXPECT_EQ(list("1").count("<file "), 0);
+    EXPECT_EQ(codeOf(list("1")), -1) << "an empty list, not a code";
+}
+
 TEST_F(CamsimTest, AbilityAnswersTheRequestedKeys)
 {
     const QByteArray id = login();

@@ -78,6 +78,26 @@ int checkTime(const XMLElement *time)
     return 0;
 }
 
+/** The file list @p list without the files of another type than the one
+ *  the request @p data asks for (<file type='N' />); all when it names none. */
+QByteArray filesOfType(const QByteArray &list, const QByteArray &data)
+{
+    const auto request = parseXml(data);
+    const XMLElement *wanted = requestElement(request.get(), "file");
+    const auto files = parseXml(list);
+    if (!wanted || !wanted->Attribute("type") || !files)
+        return list;
+    const unsigned long type = std::strtoul(wanted->Attribute("type"), nullptr, 10);
+    XMLElement *root = files->RootElement();
+    for (XMLElement *e = root->FirstChildElement("file"); e;) {
+        XMLElement *next = e->NextSiblingElement("file");
+        if (e->Attribute("type") && std::strtoul(e->Attribute("type"), nullptr, 10) != type)
+            root->DeleteChild(e);
+        e = next;
+    }
+    return printXml(*files);
+}
+
 /** The CGI program of "/cgi/<program>.cgi", or an empty text. */
 QString programOf(const QString &path)
 {
@@ -408,6 +428,8 @@ CgiReply Camera::handleAction(const QString &program, const QString &name, const
     if (kind && qstrcmp(kind->verb, "act") == 0) {
         if (program != QLatin1String(kind->program))
             return unsupported();
+        if (name == QLatin1String("https_file_list"))
+            return xmlReply(filesOfType(m_records.value(name), request.data));
         return xmlReply(m_records.value(name));
     }
     const QByteArray &data = request.data;
