@@ -208,4 +208,91 @@ void out(const QString &text)
     std::cout << text.toStdString() << '\n' << std::flush;
 }
 
+QString loginFailure(int32_t result, bool credentials)
+{
+    QString why;
+    if (result == ORKNET_ERR_NETWORK)
+        why = QStringLiteral("the device cannot be reached");
+    else if (result == ORKNET_ERR_PARAM)
+        why = QStringLiteral("the address, user name or password is too long or holds a control character");
+    else if (result == ORKNET_ERR_NO_RESULT)
+        why = QStringLiteral("the device did not answer");
+    else if (result == ORKNET_DEV_SESSION_LOST || result == ORKNET_DEV_SESSION_STALE)
+        why = QStringLiteral("the device refused the session");
+    else if (result > 0 && credentials)
+        why = QStringLiteral("the device refused the login (wrong user name or password?)");
+    else if (result > 0)
+        why = QStringLiteral("the device refused it");
+    else
+        why = QStringLiteral("the device's reply could not be used");
+    return QStringLiteral("%1: %2").arg(why, describeResult(result));
+}
+
+int failLogin(const QString &what, const QString &where, int32_t result, bool credentials)
+{
+    // Arguments the library refused are bad arguments, as for the tool's own checks.
+    return fail(QStringLiteral("%1 to %2 failed: %3").arg(what, where, loginFailure(result, credentials)),
+                result == ORKNET_ERR_PARAM ? 2 : 1);
+}
+
+const char *const kDeviceExitStatusHelp =
+    "exit status: 0 on success; 1 when the device cannot be reached, refuses the\n"
+    "login or fails the request; 2 for bad arguments or input (an unknown option,\n"
+    "a missing file, malformed JSON, a value out of range).\n";
+
+namespace {
+/** The library hashes user names and passwords as Latin-1 text. */
+bool toLatin1(const QString &text, QByteArray *bytes)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    *bytes = text.toLatin1();
+    return true;
+}
+} // namespace
+
+DeviceSession::~DeviceSession()
+{
+    logout();
+}
+
+int DeviceSession::open(const Args &args, const QString &hostPort, uint32_t userValue)
+{
+    QString host;
+    uint16_t port = 0;
+    if (!splitHostPort(hostPort, &host, &port, 80))
+        return fail(QStringLiteral("bad device address '%1': expected HOST or HOST:PORT with a port 1-65535")
+                        .arg(hostPort),
+                    2);
+    const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"));
+    if (user.isEmpty())
+        return fail(QStringLiteral("give the user name with -u USER"), 2);
+    // The usage is checked whole before the password is asked for.
+    args.option(QStringLiteral("password"), QStringLiteral("p"));
+    if (rejectUnknownOptions(args))
+        return 2;
+    QByteArray userBytes, passwordBytes;
+    if (!toLatin1(user, &userBytes) || !toLatin1(password(args), &passwordBytes))
+        return fail(QStringLiteral("user names and passwords are Latin-1 text for the device"), 2);
+    m_where = QStringLiteral("%1:%2").arg(host).arg(port);
+    const int32_t result = ORKNET_Login(host.toUtf8().constData(), port, userBytes.constData(),
+                                        passwordBytes.constData(), userValue, &m_handle);
+    if (result != ORKNET_OK) {
+        m_handle = 0;
+        return failLogin(QStringLiteral("login"), m_where, result);
+    }
+    return 0;
+}
+
+int32_t DeviceSession::logout()
+{
+    if (!m_handle)
+        return ORKNET_OK;
+    const int32_t result = ORKNET_Logout(m_handle);
+    m_handle = 0;
+    return result;
+}
+
 } // namespace orknetctl

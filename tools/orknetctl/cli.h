@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <orknet/orknet.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -77,6 +79,45 @@ QString password(const Args &args);
 
 /** Prints @p text on stdout followed by a line end. */
 void out(const QString &text);
+
+/** Why a login to a device (session, update or talk channel) failed, in
+ *  words, followed by the result's name and number. @p credentials: the
+ *  login carried a user name and password. */
+QString loginFailure(int32_t result, bool credentials);
+
+/** Prints "<what> to <where> failed: <why>" and returns the exit status:
+ *  2 when the library refused the arguments, else 1. */
+int failLogin(const QString &what, const QString &where, int32_t result, bool credentials = true);
+
+/** The "exit status" paragraph of the commands that talk to a device. */
+extern const char *const kDeviceExitStatusHelp;
+
+/** A device session for one command, logged out when it goes. */
+class DeviceSession
+{
+public:
+    DeviceSession() = default;
+    DeviceSession(const DeviceSession &) = delete;
+    DeviceSession &operator=(const DeviceSession &) = delete;
+    ~DeviceSession();
+
+    /** Checks HOST[:PORT], -u USER and the rest of the usage (an option the
+     *  command has not asked for by now is an error), then takes the
+     *  password (see password()) and logs in. Returns 0, or the exit status
+     *  after printing why on stderr. */
+    int open(const Args &args, const QString &hostPort, uint32_t userValue = 0);
+
+    /** Logs out now; the library's result. */
+    int32_t logout();
+
+    ORKNET_HANDLE handle() const { return m_handle; }
+    /** "HOST:PORT" of the device. */
+    QString where() const { return m_where; }
+
+private:
+    ORKNET_HANDLE m_handle = 0;
+    QString m_where;
+};
 
 } // namespace orknetctl
 

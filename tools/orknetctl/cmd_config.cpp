@@ -51,13 +51,16 @@ int runTypes(const Args &args)
     const bool asJson = args.flag(QStringLiteral("json"));
     if (rejectUnknownOptions(args))
         return 2;
+    if (args.positionalCount() > 1)
+        return fail(QStringLiteral("types takes at most one TYPE (see 'orknetctl types --help')"), 2);
     if (args.positionalCount() == 1) {
         const TypeRow *row = findRow(args.positional(0));
         if (!row)
             return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
         if (!row->layout())
             return fail(QStringLiteral("%1: the library does not read or write %2 records yet")
-                            .arg(shortName(*row), QLatin1String(row->recordClass)));
+                            .arg(shortName(*row), QLatin1String(row->recordClass)),
+                        2);
         out(QString::fromUtf8(QJsonDocument(json::describe(*row->layout())).toJson(QJsonDocument::Indented)).trimmed());
         return 0;
     }
@@ -84,39 +87,6 @@ int runTypes(const Args &args)
     return 0;
 }
 
-/** A logged-in device session for one command; logs out when it goes. */
-class Session
-{
-public:
-    ~Session()
-    {
-        if (m_handle)
-            ORKNET_Logout(m_handle);
-    }
-
-    /** Logs in to HOST[:PORT] with -u and -p; 0 or the exit status of the failure. */
-    int open(const Args &args, const QString &hostPort)
-    {
-        QString host;
-        uint16_t port = 0;
-        if (!splitHostPort(hostPort, &host, &port, 80))
-            return fail(QStringLiteral("bad address '%1' (HOST[:PORT])").arg(hostPort), 2);
-        const QString user = args.option(QStringLiteral("user"), QStringLiteral("u"));
-        if (user.isEmpty())
-            return fail(QStringLiteral("a user name is needed (-u USER)"), 2);
-        const int32_t result = ORKNET_Login(host.toUtf8().constData(), port, user.toUtf8().constData(),
-                                            password(args).toUtf8().constData(), 0, &m_handle);
-        if (result != ORKNET_OK)
-            return fail(QStringLiteral("login to %1 failed: %2").arg(hostPort, describeResult(result)));
-        return 0;
-    }
-
-    ORKNET_HANDLE handle() const { return m_handle; }
-
-private:
-    ORKNET_HANDLE m_handle = 0;
-};
-
 /** The options shared by get and set. */
 struct Target
 {
@@ -127,9 +97,12 @@ struct Target
 
 int parseTarget(const Args &args, bool set, Target *target)
 {
-    if (args.positionalCount() < 2)
-        return fail(QStringLiteral("usage: orknetctl %1 TYPE HOST[:PORT] -u USER ... (see --help)")
-                        .arg(set ? QStringLiteral("set") : QStringLiteral("get")), 2);
+    const int most = set ? 3 : 2;
+    if (args.positionalCount() < 2 || args.positionalCount() > most)
+        return fail(QStringLiteral("%1 takes TYPE HOST[:PORT]%2 (see 'orknetctl %1 --help')")
+                        .arg(set ? QStringLiteral("set") : QStringLiteral("get"),
+                             set ? QStringLiteral(" [FILE]") : QString()),
+                    2);
     target->row = findRow(args.positional(0));
     if (!target->row)
         return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
@@ -143,13 +116,15 @@ int parseTarget(const Args &args, bool set, Target *target)
     if (!okChannel || !okStream || channel > 0xFFFF || stream > 0xFFFF)
         return fail(QStringLiteral("--channel and --stream take numbers from 0 to 65535"), 2);
     target->channelWord = uint32_t(stream) << 16 | channel;
+    // The output is JSON already: --json is accepted as elsewhere.
+    args.flag(QStringLiteral("json"));
     // Known here, used at login.
     args.option(QStringLiteral("user"), QStringLiteral("u"));
     args.option(QStringLiteral("password"), QStringLiteral("p"));
     return 0;
 }
 
-int32_t readRecord(const Session &session, const Target &target, std::vector<uint8_t> &record, bool extended)
+int32_t readRecord(const DeviceSession &session, const Target &target, std::vector<uint8_t> &record, bool extended)
 {
     const uint32_t size = uint32_t(record.size());
     return extended ? ORKNET_GetServerConfigV2(session.handle(), target.row->code, record.data(), &size,
@@ -179,7 +154,9 @@ int runGet(const Args &args)
         return 2;
     if (extended && target.row->code != ORKNET_CFG_DEVICEINFO)
         return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
-    Session session;
+    if (raw && args.flag(QStringLiteral("json")))
+        return fail(QStringLiteral("--raw and --json exclude each other"), 2);
+    DeviceSession session;
     if (const int status = session.open(args, args.positional(1)))
         return status;
     std::vector<uint8_t> record(target.layout->size, 0);
@@ -217,7 +194,7 @@ int runSet(const Args &args)
     if (!error.isEmpty())
         return fail(error, 2);
 
-    Session session;
+    DeviceSession session;
     if (const int status = session.open(args, args.positional(1)))
         return status;
     // Fields the JSON does not name keep the device's values.
@@ -257,7 +234,14 @@ ORKNETCTL_COMMAND(QStringLiteral("types"), QStringLiteral("list the configuratio
                                  "       orknetctl types TYPE\n\n"
                                  "Lists every configuration type code with its name, the directions the library\n"
                                  "supports and what the record holds. With TYPE (a code or a name), prints the\n"
-                                 "record's JSON fields with their types and ranges, as 'get' and 'set' use them.\n"),
+                                 "record's JSON fields with their types and ranges, as 'get' and 'set' use them.\n"
+                                 "Nothing is sent: no device is needed.\n\n"
+                                 "  --json              the list as a JSON array of {code, name, constant, get,\n"
+                                 "                      set, record} (the fields of one TYPE are JSON always)\n\n"
+                                 "exit status: 0 on success; 2 for an unknown type, a type the library does not\n"
+                                 "read or write yet, or bad arguments.\n\n"
+                                 "examples: orknetctl types\n"
+                                 "          orknetctl types time"),
                   {}, runTypes);
 
 ORKNETCTL_COMMAND(QStringLiteral("get"), QStringLiteral("read a configuration record as JSON"),
@@ -266,9 +250,11 @@ ORKNETCTL_COMMAND(QStringLiteral("get"), QStringLiteral("read a configuration re
                                  "user, ...; see 'orknetctl types') and prints it as JSON, each field under its\n"
                                  "attribute name, values as the device writes them (the year in full).\n\n")
                       + kLoginHelp
-                      + QStringLiteral("  --raw               print the packed record as hex instead\n"
-                                       "  --v2                the extended read (deviceinfo only)\n\n"
-                                       "example: orknetctl get time 127.0.0.1:8080 -u admin -p secret\n"),
+                      + QStringLiteral("  --json              JSON output (the default; for scripts that always pass it)\n"
+                                       "  --raw               print the packed record as hex instead\n"
+                                       "  --v2                the extended read (deviceinfo only)\n\n")
+                      + QLatin1String(kDeviceExitStatusHelp)
+                      + QStringLiteral("\nexample: ORKNET_PASSWORD=secret orknetctl get time 192.168.1.64 -u admin"),
                   {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
                    QStringLiteral("--channel"), QStringLiteral("--stream")},
                   runGet);
@@ -282,7 +268,9 @@ ORKNETCTL_COMMAND(QStringLiteral("set"), QStringLiteral("write a configuration r
                                  "device has. The library does not report the device's answer to a set, so the\n"
                                  "record is read back and printed afterwards.\n\n")
                       + kLoginHelp
-                      + QStringLiteral("\nexample: echo '{\"hour\": 7, \"minute\": 30}' | orknetctl set time 127.0.0.1:8080 -u admin\n"),
+                      + QStringLiteral("  --json              JSON output (the default)\n\n")
+                      + QLatin1String(kDeviceExitStatusHelp)
+                      + QStringLiteral("\nexample: echo '{\"hour\": 7, \"minute\": 30}' | orknetctl set time 192.168.1.64 -u admin"),
                   {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
                    QStringLiteral("--channel"), QStringLiteral("--stream")},
                   runSet);

@@ -38,7 +38,10 @@ int runEncode(const Args &args)
 } // namespace
 
 ORKNETCTL_COMMAND(QStringLiteral("version"), QStringLiteral("print the tool's and the library's version"),
-                  QStringLiteral("usage: orknetctl version\n\nPrints the version of orknetctl and liborknet."), {},
+                  QStringLiteral("usage: orknetctl version\n\nPrints the version of orknetctl and liborknet.\n\n"
+                                 "exit status: 0; 2 for bad arguments.\n\n"
+                                 "example: orknetctl version"),
+                  {},
                   runVersion);
 
 ORKNETCTL_COMMAND(QStringLiteral("encode"), QStringLiteral("encipher a text as the library does for passwords"),
@@ -47,5 +50,7 @@ ORKNETCTL_COMMAND(QStringLiteral("encode"), QStringLiteral("encipher a text as t
                                  "in which passwords travel inside configuration records. Put -- before a\n"
                                  "TEXT that begins with '-'. The cipher key comes from ORKNET_PWENCRYPT_KEY\n"
                                  "(64 hex digits), else the file named by ORKNET_PWENCRYPT_KEY_FILE, else a\n"
-                                 "built-in default key."),
+                                 "built-in default key.\n\n"
+                                 "exit status: 0 on success; 1 when the cipher fails; 2 for bad arguments.\n\n"
+                                 "example: orknetctl encode secret-pass"),
                   {}, runEncode);

@@ -133,8 +133,12 @@ int runUpdate(const Args &args)
     if (!target(args, usage, &host, &port))
         return 2;
     const QByteArray image = args.positional(1).toUtf8();
-    if (!QFile::exists(QString::fromUtf8(image)))
-        return fail(QStringLiteral("no such image file: %1").arg(QString::fromUtf8(image)));
+    {
+        // Checked here so that a typo is a usage error, not a failed update.
+        QFile file(QString::fromUtf8(image));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()), 2);
+    }
 
     const QString pass = password(args);
     // The login message has fixed fields for both texts.
@@ -146,8 +150,8 @@ int runUpdate(const Args &args)
     const int32_t login = ORKNET_LoginUpdate(host.constData(), port, user.toUtf8().constData(),
                                              pass.toUtf8().constData(), 0, &handle);
     if (login != ORKNET_OK)
-        return fail(QStringLiteral("update login to %1:%2 failed: %3")
-                        .arg(QString::fromUtf8(host)).arg(port).arg(describeResult(login)));
+        return failLogin(QStringLiteral("update login"), QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port),
+                         login);
     const int32_t result = ORKNET_Update(handle, image.constData(), 0);
     progressLine().done();
     ORKNET_LogoutUpdate(handle);
@@ -177,14 +181,14 @@ int runTalk(const Args &args)
         return 2;
     QFile file(args.positional(1));
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()), 2);
 
     ORKNET_SetEventCallback(&onTalkEvent);
     ORKNET_HANDLE handle = 0;
     const int32_t login = ORKNET_LoginTalk(host.constData(), port, 0, 0, 0, &handle);
     if (login != ORKNET_OK)
-        return fail(QStringLiteral("talk login to %1:%2 failed: %3")
-                        .arg(QString::fromUtf8(host)).arg(port).arg(describeResult(login)));
+        return failLogin(QStringLiteral("talk login"), QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port),
+                         login, false);
 
     const qint64 total = file.size();
     const qint64 frames = (total + frameBytes - 1) / frameBytes;
@@ -196,7 +200,12 @@ int runTalk(const Args &args)
         const qint64 n = file.read(frame.data(), frameBytes);
         if (n <= 0)
             break;
-        ORKNET_SendTalkData(handle, frame.constData(), uint32_t(n));
+        const int32_t result = ORKNET_SendTalkData(handle, frame.constData(), uint32_t(n));
+        if (result != ORKNET_OK) {
+            progressLine().done();
+            ORKNET_LogoutTalk(handle);
+            return fail(QStringLiteral("talk failed after %1 frames: %2").arg(sent).arg(describeResult(result)));
+        }
         ++sent;
         bytes += n;
         progressLine().show(QStringLiteral("talk      frame %1/%2, %3 bytes").arg(sent).arg(frames).arg(bytes),
@@ -221,8 +230,10 @@ ORKNETCTL_COMMAND(QStringLiteral("update"), QStringLiteral("upload a firmware im
                                  "  -u, --user USER          update account (default admin; at most 31 characters)\n"
                                  "  -p, --password PASSWORD  its password (at most 15 characters); else\n"
                                  "                           $ORKNET_PASSWORD, else a prompt\n\n"
-                                 "Exit status: 0 when the device has written the image, 1 on failure,\n"
-                                 "2 for a usage error."),
+                                 "exit status: 0 when the device has written the image; 1 when the device\n"
+                                 "cannot be reached, refuses the login or the image, or fails to write it; 2 for\n"
+                                 "bad arguments or an unreadable IMAGE.\n\n"
+                                 "example: ORKNET_PASSWORD=secret orknetctl update 192.168.1.64:5001 fw.bin -u admin"),
                   {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password")},
                   runUpdate);
 
@@ -232,5 +243,9 @@ ORKNETCTL_COMMAND(QStringLiteral("talk"), QStringLiteral("stream a raw audio fil
                                  "(default 320), one every --interval-ms milliseconds (default 20), with a\n"
                                  "progress line. The bytes are sent as they are: the encoding is the\n"
                                  "device's (for example 8 kHz 16-bit mono PCM: 320 bytes per 20 ms).\n\n"
-                                 "Exit status: 0 when the file was sent, 1 on failure, 2 for a usage error."),
+                                 "  --frame-bytes N     bytes per frame, 1 to 1048576 (default 320)\n"
+                                 "  --interval-ms N     pause between frames, 0 to 10000 (default 20)\n\n"
+                                 "exit status: 0 when the file was sent; 1 when the device cannot be reached or\n"
+                                 "refuses the channel; 2 for bad arguments or an unreadable FILE.\n\n"
+                                 "example: orknetctl talk 192.168.1.64:5002 tone.raw --frame-bytes 320"),
                   {QStringLiteral("--frame-bytes"), QStringLiteral("--interval-ms")}, runTalk);

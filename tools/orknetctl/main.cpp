@@ -21,7 +21,10 @@ void printOverview()
     std::sort(sorted.begin(), sorted.end(), [](const Command *a, const Command *b) { return a->name < b->name; });
     for (const Command *c : sorted)
         out(QStringLiteral("  %1%2").arg(c->name, -12).arg(c->summary));
-    out(QStringLiteral("\nRun 'orknetctl <command> --help' for the command's options."));
+    out(QStringLiteral("\nRun 'orknetctl <command> --help' for the command's options, an example and its\n"
+                       "exit statuses: 0 on success, 1 when a device or the network fails, 2 for bad\n"
+                       "arguments or input. Errors go to stderr. The password of a device comes from\n"
+                       "-p, else $ORKNET_PASSWORD, else a prompt without echo."));
 }
 
 } // namespace
@@ -30,10 +33,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList words = app.arguments().mid(1);
-    if (words.isEmpty() || words.first() == QLatin1String("--help") || words.first() == QLatin1String("-h")
+    if (words.isEmpty())
+        return fail(QStringLiteral("no command given (see 'orknetctl --help')"), 2);
+    if (words.first() == QLatin1String("--help") || words.first() == QLatin1String("-h")
         || words.first() == QLatin1String("help")) {
         printOverview();
-        return words.isEmpty() ? 2 : 0;
+        return 0;
     }
     const QString name = words.takeFirst();
     for (const Command &c : commands()) {
