@@ -15,6 +15,7 @@
 #include <orknet/orknet_codes.h>
 #include <orknet/orknet_params.h>
 
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,9 @@ TEST_F(HostilePeers, CgiExchangesEndWithAnError)
             const auto session = CLogonObj::create();
             ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
             session->keepAliveExchange();
+            session->heartbeatTick(); // keep-alive, then a login again once the failures pass the silent ones
+            session->heartbeatTick();
+            session->heartbeatTick();
 
             CParamObj worker(session.get());
             ParamTime time{};
@@ -200,13 +205,21 @@ TEST_F(HostilePeers, UpdateWaitEndsOnAHostileDevice)
     image.close();
 
     const char *cases[] = {"garbage then close", "endless body", "zero bytes in the reply", "early close", "silence"};
-    for (const char *name : cases) {
+    for (int c = 0; c < 2 * int(std::size(cases)); ++c) {
+        const char *name = cases[c / 2];
+        const bool prepare = c % 2 == 1; // the image asks for the prepare exchange first
         SCOPED_TRACE(name);
+        SCOPED_TRACE(prepare ? "with prepare" : "without prepare");
+        QFile file(image.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(UpdateProtocol::kPrepareFlagOffset);
+        file.write(prepare ? "\1" : QByteArray(1, '\0'));
+        file.close();
         const Behaviour *behaviour = nullptr;
         for (const Behaviour &b : behaviours())
             behaviour = std::string(b.name) == name ? &b : behaviour;
         ASSERT_TRUE(behaviour);
-        Peer peer([behaviour](int fd, Peer &) {
+        Peer peer([behaviour, prepare](int fd, Peer &) {
             readCount(fd, StreamHeader::kSize + UpdateProtocol::kLoginBodySize, 2000);
             std::string accept(316, '\0');
             accept[0] = char(0x77);
@@ -214,7 +227,7 @@ TEST_F(HostilePeers, UpdateWaitEndsOnAHostileDevice)
             accept[4] = char(292 & 0xFF);
             accept[5] = char(292 >> 8);
             testpeer::writeAll(fd, accept);
-            readCount(fd, StreamHeader::kSize + 1048, 2000);
+            readCount(fd, prepare ? StreamHeader::kSize : StreamHeader::kSize + 1048, 2000);
             behaviour->act(fd);
         });
         CUploadObj update;
