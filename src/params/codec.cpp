@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #ifdef _WIN32
 #  include <winsock2.h>
@@ -209,6 +210,17 @@ uint64_t scaled(uint64_t value, Scale scale)
     }
 }
 
+/** @p value as a float; beyond the float range it is the infinity of its sign
+ *  (what the hardware gives, without the undefined narrowing). */
+float narrowToFloat(double value)
+{
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
 void decodeValue(const Field &field, uint8_t *dst, const QByteArray &value)
 {
     switch (field.conv) {
@@ -217,9 +229,9 @@ void decodeValue(const Field &field, uint8_t *dst, const QByteArray &value)
     case Conv::S: StoreInt(dst, field.width, uint64_t(ReadSigned(value, 0))); break;
     case Conv::S10: StoreInt(dst, field.width, uint64_t(ReadSigned(value, 10))); break;
     case Conv::F: {
-        float number = float(std::atof(value.constData()));
+        float number = narrowToFloat(std::atof(value.constData()));
         if (field.scale == Scale::Hundred)
-            number = float(double(number) * 100.0);
+            number = narrowToFloat(double(number) * 100.0);
         std::memcpy(dst, &number, sizeof number);
         break;
     }

@@ -104,6 +104,10 @@ const DecodeCase kDecodeCases[] = {
     {"year from 1900", num("v", ORKNET_AT(Probe, year), Conv::U, 0, Scale::Year1900), "2026", 0,
      offsetof(Probe, year), "7e"},
     {"float", num("v", ORKNET_AT(Probe, f), Conv::F), "1.5", 0, offsetof(Probe, f), "0000c03f"},
+    {"float beyond range is infinity", num("v", ORKNET_AT(Probe, f), Conv::F), "1e39", 0, offsetof(Probe, f),
+     "0000807f"},
+    {"float below range is minus infinity", num("v", ORKNET_AT(Probe, f), Conv::F), "-1e400", 0, offsetof(Probe, f),
+     "000080ff"},
     {"empty value leaves the field", num("v", ORKNET_AT(Probe, u32)), "", 0xAA, offsetof(Probe, u32), "aaaaaaaa"},
 };
 
