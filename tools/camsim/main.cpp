@@ -58,9 +58,9 @@ const char kUsage[] =
     "Behaviour:\n"
     "  --percent-replies    percent-encode the bodies of login, keep-alive, logout\n"
     "                       and act= operation replies\n"
-    "  --fault [ROUTE@]SPEC misbehave on ROUTE (e.g. /cgi/network.cgi?get=eth, or a\n"
+    "  --fault [ROUTE@]KIND misbehave on ROUTE (e.g. /cgi/network.cgi?get=eth, or a\n"
     "                       path such as /cgi/media.cgi), or on every request;\n"
-    "                       SPEC is one of: delay=MS, chunks=BYTES/PAUSE_MS,\n"
+    "                       KIND is one of: delay=MS, chunks=BYTES/PAUSE_MS,\n"
     "                       split=PAUSE_MS (headers, pause, body), close, garbage,\n"
     "                       truncate=BYTES, oversize=BYTES, code=N, optionally\n"
     "                       followed by ,from=N (from the N-th matching request\n"
@@ -78,9 +78,9 @@ bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
     const int at = text.lastIndexOf(QLatin1Char('@'));
     *route = at < 0 ? QString() : text.left(at);
     QStringList parts = (at < 0 ? text : text.mid(at + 1)).split(QLatin1Char(','));
-    const QString spec = parts.takeFirst();
-    const QString kind = spec.section(QLatin1Char('='), 0, 0);
-    const QString value = spec.section(QLatin1Char('='), 1);
+    const QString what = parts.takeFirst();
+    const QString kind = what.section(QLatin1Char('='), 0, 0);
+    const QString value = what.section(QLatin1Char('='), 1);
     bool ok = true;
     if (kind == QLatin1String("delay"))
         *fault = camsim::Fault::delay(value.toInt(&ok));
