@@ -15,6 +15,8 @@
 
 #include <orknet/orknet.h>
 
+#include "namespace_guard.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -200,6 +202,8 @@ int broadcast(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (!netns_guard::requireTestNamespace("netns_client"))
+        return 3;
     const std::string command = argc > 1 ? argv[1] : "";
     const int status = command == "search" ? search(argc, argv) : command == "broadcast" ? broadcast(argc, argv) : 2;
     if (status == 2)

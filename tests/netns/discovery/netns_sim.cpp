@@ -11,6 +11,8 @@
 // usage: netns_sim [--devices N] [--reply group|sender|both] [--encrypted]
 //                  [--address A]... [--seconds S] [--quiet]
 
+#include "namespace_guard.h"
+
 #include "discovery_responder.h"
 
 #include <poll.h>
@@ -52,6 +54,8 @@ void say(const std::string &line)
 
 int main(int argc, char **argv)
 {
+    if (!netns_guard::requireTestNamespace("netns_sim"))
+        return 3;
     camsim::DiscoveryOptions options;
     int seconds = 60;
     bool quiet = false;
