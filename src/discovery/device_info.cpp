@@ -31,11 +31,8 @@ QByteArray CleanAFVer(const QByteArray &utf8)
 void FillDeviceInfo(const std::function<QByteArray(const char *)> &attribute, DeviceInfoRecord *record)
 {
     auto *bytes = reinterpret_cast<uint8_t *>(record);
-    for (const Fields::Field &field : kDeviceInfoRecordFields) {
-        Fields::Value value;
-        if (Fields::ParseWire(field, attribute(field.attr), &value))
-            Fields::WriteValue(field, value, bytes + field.offset, Fields::Store::Wrap);
-    }
+    for (const Fields::Field &field : kDeviceInfoRecordFields)
+        Fields::StoreWire(field, attribute(field.attr), bytes + field.offset);
 }
 
 ReplyStatus DecodeSearchReply(const char *data, int length, DeviceInfoRecord *record)

@@ -30,16 +30,6 @@ void CopyBounded(char *field, const char *text, std::size_t n)
     std::memset(field + length, 0, n - length);
 }
 
-uint64_t ReadUnsigned(const QByteArray &text, int base)
-{
-    return std::strtoull(text.constData(), nullptr, base);
-}
-
-int64_t ReadSigned(const QByteArray &text, int base)
-{
-    return std::strtoll(text.constData(), nullptr, base);
-}
-
 uint32_t ReadIpv4(const QByteArray &text)
 {
     return ntohl(inet_addr(text.constData()));
@@ -141,18 +131,6 @@ namespace {
 
 constexpr int64_t kU32Max = 0xFFFFFFFFll;
 
-/** Largest unsigned value @p width bytes hold, as a (non-negative) int64. */
-int64_t unsignedMax(int width)
-{
-    return width >= 8 ? std::numeric_limits<int64_t>::max() : int64_t((uint64_t(1) << (8 * width)) - 1);
-}
-
-/** Bytes a text or password field takes on read. */
-std::size_t roomOf(const Field &field)
-{
-    return field.limit ? field.limit : field.width;
-}
-
 /** @p value as a float; beyond the float range it is the infinity of its sign
  *  (what the hardware gives, without the undefined narrowing). */
 float narrowToFloat(double value)
@@ -162,25 +140,6 @@ float narrowToFloat(double value)
     if (value < -double(std::numeric_limits<float>::max()))
         return -std::numeric_limits<float>::infinity();
     return float(value);
-}
-
-/** The stored form of the unsigned wire value @p value (wrapping as C does). */
-uint64_t unscaled(const Field &field, uint64_t value)
-{
-    switch (field.scale) {
-    case Scale::Year1900: return value - 1900;
-    case Scale::Thousand: {
-        // An interval too long for the field saturates rather than wrapping.
-        const uint64_t stored = value / 1000;
-        return std::min<uint64_t>(stored, uint64_t(unsignedMax(field.width)));
-    }
-    default: return value;
-    }
-}
-
-void mergeBits(uint8_t *p, int width, uint64_t mask, uint64_t bits)
-{
-    StoreInt(p, width, (LoadInt(p, width) & ~mask) | (bits & mask));
 }
 
 /** Length of the run of decimal digits at the start of @p text. */
@@ -235,7 +194,7 @@ bool integerInRange(const Field &field, int64_t value)
 
 StoreResult storeText(const Field &field, const QByteArray &text, uint8_t *p, Store mode)
 {
-    const std::size_t room = roomOf(field);
+    const std::size_t room = TextRoom(field);
     if (field.conv == Conv::Password) {
         if (mode == Store::Check && (std::size_t(text.size()) > room || text.contains('\0')))
             return StoreResult::TooLong;
@@ -275,26 +234,10 @@ Value::Kind ValueKindOf(Conv conv)
 Value ReadValue(const Field &field, const uint8_t *p)
 {
     switch (field.conv) {
-    case Conv::Unsigned: {
-        const uint64_t raw = LoadInt(p, field.width);
-        switch (field.scale) {
-        case Scale::Year1900: return Value::ofInteger(int64_t(raw) + 1900);
-        case Scale::Thousand: return Value::ofInteger(std::min<int64_t>(int64_t(raw) * 1000, kU32Max));
-        default: return Value::ofInteger(int64_t(raw));
-        }
-    }
-    case Conv::Signed: {
-        const int shift = 64 - 8 * field.width;
-        return Value::ofInteger(int64_t(LoadInt(p, field.width) << shift) >> shift);
-    }
+    case Conv::Unsigned:
+    case Conv::Signed:
     case Conv::Bits:
-        return Value::ofInteger(int64_t((LoadInt(p, field.width) & BitMask(field.shift, field.bits)) >> field.shift));
-    case Conv::Minutes: {
-        const uint64_t raw = LoadInt(p, field.width);
-        const uint64_t hour = (raw & BitMask(field.shift, field.bits)) >> field.shift;
-        const uint64_t minute = (raw & BitMask(field.shift2, field.bits2)) >> field.shift2;
-        return Value::ofInteger(int64_t(hour * 60 + minute));
-    }
+    case Conv::Minutes: return Value::ofInteger(ReadInteger(field, p));
     case Conv::Float: {
         float number;
         std::memcpy(&number, p, sizeof number);
@@ -331,19 +274,10 @@ StoreResult WriteValue(const Field &field, const Value &value, uint8_t *p, Store
         return StoreResult::OutOfRange;
 
     switch (field.conv) {
-    case Conv::Unsigned: StoreInt(p, field.width, unscaled(field, uint64_t(value.integer))); break;
-    case Conv::Signed: StoreInt(p, field.width, uint64_t(value.integer)); break;
+    case Conv::Unsigned:
+    case Conv::Signed:
     case Conv::Bits:
-        mergeBits(p, field.width, BitMask(field.shift, field.bits), uint64_t(value.integer) << field.shift);
-        break;
-    case Conv::Minutes: {
-        const uint64_t minutes = uint64_t(value.integer);
-        const uint64_t hour = minutes / 60;
-        const uint64_t minute = minutes - 60 * hour;
-        mergeBits(p, field.width, BitMask(field.shift, field.bits), hour << field.shift);
-        mergeBits(p, field.width, BitMask(field.shift2, field.bits2), minute << field.shift2);
-        break;
-    }
+    case Conv::Minutes: WriteInteger(field, uint64_t(value.integer), p); break;
     case Conv::Float: {
         const double wire = integerAsReal ? double(value.integer) : value.real;
         if (mode == Store::Check && !std::isfinite(wire))
@@ -392,7 +326,7 @@ FieldInfo Describe(const Field &field)
     FieldInfo info;
     switch (field.conv) {
     case Conv::Unsigned:
-        info.max = unsignedMax(field.width);
+        info.max = UnsignedMax(field.width);
         if (field.scale == Scale::Year1900) {
             info.min += 1900;
             info.max += 1900;
@@ -411,11 +345,11 @@ FieldInfo Describe(const Field &field)
     case Conv::Mac: info.type = FieldInfo::Type::Mac; break;
     case Conv::Text:
         info.type = FieldInfo::Type::Text;
-        info.length = int(roomOf(field)) - 1;
+        info.length = int(TextRoom(field)) - 1;
         break;
     case Conv::Password:
         info.type = FieldInfo::Type::Password;
-        info.length = int(roomOf(field));
+        info.length = int(TextRoom(field));
         break;
     case Conv::Hex:
         info.type = FieldInfo::Type::Bytes;

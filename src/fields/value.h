@@ -9,8 +9,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 namespace ZARIRI {
 namespace Fields {
@@ -75,6 +78,73 @@ enum class Store : uint8_t {
     Check, ///< refused: wrong kind, outside the field's range, too long
 };
 
+/** True for the conversions whose value is an integer (Value::Kind::Integer). */
+constexpr bool IsInteger(Conv conv)
+{
+    return conv == Conv::Unsigned || conv == Conv::Signed || conv == Conv::Bits || conv == Conv::Minutes;
+}
+
+/** Bytes a Text or Password field takes on read. */
+constexpr std::size_t TextRoom(const Field &field)
+{
+    return field.limit ? field.limit : field.width;
+}
+
+/** Largest unsigned value @p width bytes hold, as a (non-negative) int64. */
+inline int64_t UnsignedMax(int width)
+{
+    return width >= 8 ? std::numeric_limits<int64_t>::max() : int64_t((uint64_t(1) << (8 * width)) - 1);
+}
+
+/** ReadValue() of an integer field, without the Value around it. */
+inline int64_t ReadInteger(const Field &field, const uint8_t *p)
+{
+    const uint64_t raw = LoadInt(p, field.width);
+    switch (field.conv) {
+    case Conv::Unsigned:
+        switch (field.scale) {
+        case Scale::Year1900: return int64_t(raw) + 1900;
+        case Scale::Thousand: return std::min<int64_t>(int64_t(raw) * 1000, 0xFFFFFFFFll);
+        default: return int64_t(raw);
+        }
+    case Conv::Signed: {
+        const int shift = 64 - 8 * field.width;
+        return int64_t(raw << shift) >> shift;
+    }
+    case Conv::Bits: return int64_t((raw & BitMask(field.shift, field.bits)) >> field.shift);
+    case Conv::Minutes: {
+        const uint64_t hour = (raw & BitMask(field.shift, field.bits)) >> field.shift;
+        const uint64_t minute = (raw & BitMask(field.shift2, field.bits2)) >> field.shift2;
+        return int64_t(hour * 60 + minute);
+    }
+    default: return 0;
+    }
+}
+
+/** WriteValue() of @p value into an integer field in Store::Wrap mode. */
+inline void WriteInteger(const Field &field, uint64_t value, uint8_t *p)
+{
+    const auto merge = [&](uint64_t mask, uint64_t bits) {
+        StoreInt(p, field.width, (LoadInt(p, field.width) & ~mask) | (bits & mask));
+    };
+    switch (field.conv) {
+    case Conv::Unsigned:
+        if (field.scale == Scale::Year1900)
+            value -= 1900;
+        else if (field.scale == Scale::Thousand) // too long an interval saturates rather than wrapping
+            value = std::min<uint64_t>(value / 1000, uint64_t(UnsignedMax(field.width)));
+        StoreInt(p, field.width, value);
+        break;
+    case Conv::Signed: StoreInt(p, field.width, value); break;
+    case Conv::Bits: merge(BitMask(field.shift, field.bits), value << field.shift); break;
+    case Conv::Minutes:
+        merge(BitMask(field.shift, field.bits), (value / 60) << field.shift);
+        merge(BitMask(field.shift2, field.bits2), (value % 60) << field.shift2);
+        break;
+    default: break;
+    }
+}
+
 /** Result of WriteValue(). */
 enum class StoreResult : uint8_t { Ok, WrongKind, OutOfRange, TooLong };
 
@@ -104,8 +174,14 @@ FieldInfo Describe(const Field &field);
 void CopyBounded(char *field, const char *text, std::size_t n);
 
 /** strtoull / strtoll of a zero-terminated text with @p base (0 = automatic). */
-uint64_t ReadUnsigned(const QByteArray &text, int base = 0);
-int64_t ReadSigned(const QByteArray &text, int base = 0);
+inline uint64_t ReadUnsigned(const QByteArray &text, int base = 0)
+{
+    return std::strtoull(text.constData(), nullptr, base);
+}
+inline int64_t ReadSigned(const QByteArray &text, int base = 0)
+{
+    return std::strtoll(text.constData(), nullptr, base);
+}
 
 /** Dotted IPv4 text to a host-order integer, as inet_addr followed by ntohl:
  *  an unparsable text gives 0xFFFFFFFF. */

@@ -56,16 +56,21 @@ QByteArray readHex(const QByteArray &text, int most)
 void AppendAttributeValue(QByteArray &body, const char *text, std::size_t maxLen)
 {
     const std::size_t length = strnlen(text, maxLen);
+    std::size_t plain = 0; // start of the run of characters that need no entity
     for (std::size_t i = 0; i < length; ++i) {
+        const char *entity = nullptr;
         switch (text[i]) {
-        case '&': body.append("&amp;"); break;
-        case '<': body.append("&lt;"); break;
-        case '>': body.append("&gt;"); break;
-        case '\'': body.append("&apos;"); break;
-        case '"': body.append("&quot;"); break;
-        default: body.append(text[i]); break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\'': entity = "&apos;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        body.append(text + plain, int(i - plain)).append(entity);
+        plain = i + 1;
     }
+    body.append(text + plain, int(length - plain));
 }
 
 void AppendCData(QByteArray &body, const QByteArray &text)
@@ -86,21 +91,28 @@ QByteArray DecipherText(const QByteArray &cipher)
     return runCipher(PwDecodeText, cipher);
 }
 
+namespace {
+
+QByteArray integerText(const Field &field, int64_t value)
+{
+    if (field.conv == Conv::Signed)
+        return QByteArray::number(qint64(value));
+    if (field.has(kWriteSigned))
+        return QByteArray::number(int32_t(uint32_t(value)));
+    return QByteArray::number(quint64(value));
+}
+
+} // namespace
+
 bool ParseWire(const Field &field, const QByteArray &text, Value *value)
 {
     if (text.isEmpty())
         return false;
-    const int base = field.has(kBase10) ? 10 : 0;
     switch (field.conv) {
     case Conv::Unsigned:
     case Conv::Bits:
     case Conv::Minutes:
-        // An unsigned reader without a sign takes "-1" as no digits at all.
-        *value = Value::ofInteger(field.has(kNoMinus) && text.trimmed().startsWith('-')
-                                      ? 0
-                                      : int64_t(ReadUnsigned(text, base)));
-        return true;
-    case Conv::Signed: *value = Value::ofInteger(ReadSigned(text, base)); return true;
+    case Conv::Signed: *value = Value::ofInteger(int64_t(WireInteger(field, text))); return true;
     case Conv::Float: *value = Value::ofReal(std::atof(text.constData())); return true;
     case Conv::Ipv4: *value = Value::ofInteger(ReadIpv4(text), Value::Kind::Ipv4); return true;
     case Conv::Text:
@@ -129,10 +141,7 @@ QByteArray FormatWire(const Field &field, const Value &value)
     case Conv::Unsigned:
     case Conv::Bits:
     case Conv::Minutes:
-        if (field.has(kWriteSigned))
-            return QByteArray::number(int32_t(uint32_t(value.integer)));
-        return QByteArray::number(quint64(value.integer));
-    case Conv::Signed: return QByteArray::number(qint64(value.integer));
+    case Conv::Signed: return integerText(field, value.integer);
     case Conv::Float: {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.2f", value.real);
@@ -149,6 +158,29 @@ QByteArray FormatWire(const Field &field, const Value &value)
     case Conv::Digits: return value.bytes;
     }
     return QByteArray();
+}
+
+void StoreWireValue(const Field &field, const QByteArray &text, uint8_t *p)
+{
+    Value value;
+    if (ParseWire(field, text, &value))
+        WriteValue(field, value, p, Store::Wrap);
+}
+
+QByteArray FormatWire(const Field &field, const uint8_t *p)
+{
+    if (IsInteger(field.conv))
+        return integerText(field, ReadInteger(field, p));
+    return FormatWire(field, ReadValue(field, p));
+}
+
+void AppendWire(QByteArray &body, const Field &field, const uint8_t *p)
+{
+    switch (field.conv) {
+    case Conv::Text: AppendAttributeValue(body, reinterpret_cast<const char *>(p), field.width); return;
+    case Conv::Digits: AppendAttributeValue(body, FormatWire(field, p)); return;
+    default: body.append(FormatWire(field, p)); return;
+    }
 }
 
 } // namespace Fields

@@ -77,9 +77,7 @@ void decodeField(const Field &field, const CHXml &doc, const CHXmlElement *node,
         StoreInt(dst, field.width, 1);
         return;
     }
-    Fields::Value value;
-    if (Fields::ParseWire(field, text, &value))
-        Fields::WriteValue(field, value, dst, Fields::Store::Wrap);
+    Fields::StoreWire(field, text, dst);
 }
 
 bool attributeEquals(const CHXmlElement *node, const char *name, uint32_t expected)
@@ -209,7 +207,8 @@ constexpr Style kStyles[] = {
 };
 static_assert(sizeof kStyles / sizeof kStyles[0] == std::size_t(Body::Shape) + 1, "one style per Body");
 
-QByteArray wireText(const Field &field, const uint8_t *record, std::size_t base, const Arguments &args)
+/** The value of a field that does not come from the record (a literal or an argument of the call). */
+QByteArray sourcedText(const Field &field, const Arguments &args)
 {
     if (const char *literal = field.literal())
         return QByteArray(literal);
@@ -220,8 +219,28 @@ QByteArray wireText(const Field &field, const uint8_t *record, std::size_t base,
     case Source::Fixed:
     case Source::Record: break;
     }
-    const Fields::Value value = Fields::ReadValue(field, record + fieldOffset(field, base, args.channel));
-    return Fields::FormatWire(field, value);
+    return QByteArray();
+}
+
+/** Appends the value of @p field of the entry at @p base, escaped; false, appending nothing, when it is
+ *  empty and the field is left out then. */
+bool appendValue(QByteArray &body, const Field &field, const uint8_t *record, std::size_t base, const Arguments &args,
+                 bool omitEmpty)
+{
+    const uint8_t *p = record + fieldOffset(field, base, args.channel);
+    const bool sourced = field.literal() || field.source != Source::Record;
+    if (field.has(Fields::kCData)) {
+        AppendCData(body, sourced ? sourcedText(field, args) : Fields::FormatWire(field, p));
+        return true;
+    }
+    if (sourced) {
+        AppendAttributeValue(body, sourcedText(field, args));
+        return true;
+    }
+    if (omitEmpty && Fields::FormatWire(field, p).isEmpty())
+        return false;
+    Fields::AppendWire(body, field, p);
+    return true;
 }
 
 bool encodeElement(QByteArray &body, const Element &element, const uint8_t *record, std::size_t size,
@@ -238,11 +257,12 @@ bool encodeEntry(QByteArray &body, const Element &element, const uint8_t *record
     for (const Field &field : element.fields) {
         if (!field.encodes() || field.has(Fields::kContent))
             continue;
-        const QByteArray text = wireText(field, record, base, args);
-        if (text.isEmpty() && field.has(Fields::kOmitEmpty))
-            continue;
+        const int mark = body.size();
         body.append(first ? " " : "' ").append(field.wireName(true)).append("='");
-        AppendAttributeValue(body, text);
+        if (!appendValue(body, field, record, base, args, field.has(Fields::kOmitEmpty))) {
+            body.truncate(mark);
+            continue;
+        }
         first = false;
     }
     if (!first)
@@ -251,13 +271,8 @@ bool encodeEntry(QByteArray &body, const Element &element, const uint8_t *record
     if (!style.hasEnd)
         return true;
     for (const Field &field : element.fields) {
-        if (!field.encodes() || !field.has(Fields::kContent))
-            continue;
-        const QByteArray text = wireText(field, record, base, args);
-        if (field.has(Fields::kCData))
-            AppendCData(body, text);
-        else
-            AppendAttributeValue(body, text);
+        if (field.encodes() && field.has(Fields::kContent))
+            appendValue(body, field, record, base, args, false);
     }
     for (const Element &child : element.children) {
         if (!encodeElement(body, child, record, size, base, args))
@@ -297,6 +312,9 @@ bool encodeElement(QByteArray &body, const Element &element, const uint8_t *reco
     return true;
 }
 
+/** Room reserved for a body: most bodies fit without growing. */
+constexpr int kBodyReserve = 1024;
+
 } // namespace
 
 int32_t DecodeRecord(const RecordKind &kind, Span<Element> elements, const CHXml &doc, void *record,
@@ -332,8 +350,10 @@ int32_t EncodeRecord(const RecordKind &kind, const void *record, QByteArray &bod
     }
     if (!record)
         return ORKNET_ERR_FAILED;
-    QByteArray out = kind.header == Header::Gbk ? QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n")
-                                                : QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n");
+    QByteArray out;
+    out.reserve(kBodyReserve);
+    out.append(kind.header == Header::Gbk ? "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n"
+                                          : "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n");
     const auto *bytes = static_cast<const uint8_t *>(record);
     for (const Element &element : kind.elements) {
         if (!encodeElement(out, element, bytes, kind.size, 0, Arguments{channel, stream, 0}))
