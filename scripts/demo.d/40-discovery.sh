@@ -52,12 +52,15 @@ echo
 echo "\$ orknetctl search --seconds 3"
 in_pc search --seconds 3
 echo
-echo "\$ orknetctl broadcast set-ip --mac 00:1A:2B:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1"
-in_pc broadcast set-ip --mac 00:1A:2B:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1
+echo "Re-addressing by MAC; --verify searches again and checks the camera took it:"
+echo "\$ orknetctl broadcast set-ip --mac 00:1a:2b:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1 --verify"
+in_pc broadcast set-ip --mac 00:1a:2b:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1 --verify
 echo
-echo "\$ orknetctl broadcast reboot --mac 00:1A:2B:00:00:02 --encrypted"
-in_pc broadcast reboot --mac 00:1A:2B:00:00:02 --encrypted
-sleep 0.3
+echo "\$ orknetctl broadcast reboot --mac 00:1a:2b:00:00:02 --encrypted"
+in_pc broadcast reboot --mac 00:1a:2b:00:00:02 --encrypted
 echo
 echo "\$ orknetctl search --seconds 3 --json   (the first camera now answers with its new address)"
-in_pc search --seconds 3 --json | grep -E '"(deviceName|deviceIp|mac)"'
+in_pc search --seconds 3 --json | grep -E '"(name|ip|mac_addr)"'
+echo
+echo "\$ orknetctl search --local 10.9.9.9   (an address this machine does not have)"
+in_pc search --local 10.9.9.9 2>&1 || echo "(exit status $?: nothing was sent)"

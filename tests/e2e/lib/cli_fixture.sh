@@ -1,7 +1,8 @@
 # Shared set-up of the shell tests that run orknetctl (and other programs)
 # against simulators on 127.0.0.1. Source it after setting:
-#   camsim   the orknet-camsim program
+#   camsim   the orknet-camsim program (optional)
 #   ctl      the orknetctl program (optional)
+#   at_exit  commands to run at exit, before the simulators stop (optional)
 # It gives:
 #   $work                 a scratch folder, removed at exit with every simulator
 #   start_sim NAME ARGS   starts a simulator (password $sim_password), waits
@@ -14,7 +15,7 @@
 # prompt cannot wait for a person.
 
 abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-camsim=$(abs "$camsim")
+[ -z "${camsim:-}" ] || camsim=$(abs "$camsim")
 [ -z "${ctl:-}" ] || ctl=$(abs "$ctl")
 python=${python:-}
 [ -n "$python" ] && [ -x "$python" ] || python=$(command -v python3 || true)
@@ -22,7 +23,7 @@ sim_password=${sim_password:-cli-pass}
 work=$(mktemp -d)
 sim_pids=""
 failed=0
-trap 'for p in $sim_pids; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'eval "${at_exit:-}"; for p in $sim_pids; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 start_sim() {
     _name=$1
