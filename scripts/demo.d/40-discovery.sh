@@ -28,15 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ip netns add "$pc"
-ip netns add "$cam"
-ip -n "$pc" link set lo up
-ip -n "$cam" link set lo up
-ip -n "$pc" link add demo0 type veth peer name demo1 netns "$cam"
-ip -n "$pc" addr add 10.201.0.1/24 dev demo0
-ip -n "$cam" addr add 10.201.0.2/24 dev demo1
-ip -n "$pc" link set demo0 up
-ip -n "$cam" link set demo1 up
+. tests/netns/lib/namespaces.sh
+make_namespace "$pc"
+make_namespace "$cam"
+join_namespaces "$pc" demo0 10.201.0.1/24 "$cam" demo1 10.201.0.2/24
 echo "network namespaces $pc (10.201.0.1) and $cam (10.201.0.2), three simulated cameras in $cam"
 
 # The simulator runs until its input closes (at cleanup).

@@ -25,15 +25,11 @@ at_exit='exec 3>&- 2>/dev/null; [ -z "${sim_pid:-}" ] || wait "$sim_pid" 2>/dev/
 . "$(dirname "$0")/../../e2e/lib/cli_fixture.sh"
 sim=$(abs "$sim")
 
+. "$(dirname "$0")/../lib/namespaces.sh"
 for ns in "$pc" "$cam" "$bare"; do
-    ip netns add "$ns" || exit 1
-    ip -n "$ns" link set lo up
+    make_namespace "$ns" || exit 1
 done
-ip -n "$pc" link add okc0 type veth peer name okd0 netns "$cam"
-ip -n "$pc" addr add 10.200.1.1/24 dev okc0
-ip -n "$cam" addr add 10.200.1.2/24 dev okd0
-ip -n "$pc" link set okc0 up
-ip -n "$cam" link set okd0 up
+join_namespaces "$pc" okc0 10.200.1.1/24 "$cam" okd0 10.200.1.2/24 || exit 1
 
 # The cameras answer until their input closes (at exit).
 mkfifo "$work/input"
