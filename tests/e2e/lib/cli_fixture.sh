@@ -60,7 +60,8 @@ sys.exit(0 if eval(sys.argv[1]) else 1)' "$1" "$2" 2>/dev/null
 #            err:     stderr matches PATTERN; stdout is empty
 #            jsonerr: stdout is {"error": {"code", "name", "message"}} with
 #                     the name PATTERN, stderr says why
-#   Every failure says why on stderr behind "orknetctl: ". No output may
+#   Every failure says why on stderr behind "orknetctl: " (or
+#   $failure_prefix), with nothing on stdout but a JSON error. No output may
 #   show the password. Standard input is $stdin (default /dev/null); the
 #   password is in ORKNET_PASSWORD (use "env -u ORKNET_PASSWORD" to drop it).
 check() {
@@ -71,8 +72,8 @@ check() {
     _why=""
     if [ "$_got" -ne "$_status" ]; then
         _why="exit $_got, want $_status"
-    elif [ "$_status" -ne 0 ] && ! grep -q '^orknetctl: ' "$work/err"; then
-        _why="a failure must say why on stderr behind 'orknetctl: '"
+    elif [ "$_status" -ne 0 ] && ! grep -q "^${failure_prefix:-orknetctl: }" "$work/err"; then
+        _why="a failure must say why on stderr behind '${failure_prefix:-orknetctl: }'"
     elif [ "$_status" -ne 0 ] && [ "$_kind" != jsonerr ] && [ -s "$work/out" ]; then
         _why="a failure without --json prints nothing on stdout"
     elif grep -q -- "$sim_password" "$work/out" "$work/err"; then
