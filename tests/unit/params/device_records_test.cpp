@@ -26,14 +26,7 @@ const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
 /** The codec of the registry's kind @p className. */
 std::unique_ptr<CBaseParam> codec(const char *className)
 {
-    const Params::RecordKind *found = nullptr;
-    Params::ForEachKind([&](const Params::RecordKind &kind) {
-        if (std::strcmp(kind.name, className) == 0)
-            found = &kind;
-    });
-    EXPECT_TRUE(found && found->built) << className;
-    static const Params::RecordKind none = Params::pending("none");
-    return std::make_unique<CRecordParam>(found ? *found : none);
+    return std::make_unique<CRecordParam>(paramtest::kindNamed(className));
 }
 
 template <class T>

@@ -2,8 +2,11 @@
 #define ORKNET_TESTS_UNIT_PARAMS_TEST_SUPPORT_H
 
 #include "core_base/xml/chxml.h"
+#include "params/registry.h"
 
 #include <QByteArray>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -30,6 +33,19 @@ template <class T>
 T val(T value)
 {
     return value;
+}
+
+/** The registry's record kind of codec class @p className (a kind that is not built when there is none). */
+inline const ZARIRI::Params::RecordKind &kindNamed(const char *className)
+{
+    const ZARIRI::Params::RecordKind *found = nullptr;
+    ZARIRI::Params::ForEachKind([&](const ZARIRI::Params::RecordKind &kind) {
+        if (std::strcmp(kind.name, className) == 0)
+            found = &kind;
+    });
+    EXPECT_TRUE(found && found->built) << className;
+    static const ZARIRI::Params::RecordKind none = ZARIRI::Params::pending("none");
+    return found ? *found : none;
 }
 
 template <class T>
