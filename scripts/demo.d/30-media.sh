@@ -20,6 +20,6 @@ echo "\$ echo '{\"venc\": [{}, {\"bitrate\": 1536}]}' | orknetctl set video $cam
 echo '{"venc": [{}, {"bitrate": 1536}]}' | "$ORKNETCTL" set video "$cam" -u admin --stream 1 \
     | grep -m1 -B1 -A1 '"bitrate": 1536' || true
 echo
-echo "Image settings of a profile travel with their float at an odd offset (wdr_level, two decimals):"
+echo "The image processor of profile 1 as packed bytes: its float wdr_level (1.5) is the 4 bytes from offset 17."
 echo "\$ orknetctl get isp $cam -u admin --stream 1 --raw"
 "$ORKNETCTL" get isp "$cam" -u admin --stream 1 --raw
