@@ -180,6 +180,21 @@ TEST_F(NetworkE2E, ReadOnlyRecordsAreRead)
     EXPECT_TRUE(sim.traffic().isEmpty()) << "read-only records send no set";
 }
 
+TEST_F(NetworkE2E, TheSecondFormsExchangeNothingForTheseTypes)
+{
+    ParamEth eth;
+    std::memset(&eth, 0xEE, sizeof eth);
+    const uint32_t size = sizeof eth;
+    EXPECT_EQ(ORKNET_GetServerConfigV2(handle, ORKNET_CFG_ETH, &eth, &size, 0), ORKNET_OK);
+    EXPECT_EQ(ORKNET_SetServerConfigV2(handle, ORKNET_CFG_ETH, &eth, size, 0), ORKNET_OK);
+    EXPECT_TRUE(sim.traffic().isEmpty()) << "the extended read is the device information's alone";
+    EXPECT_EQ(uint32_t(eth.ip), 0xEEEEEEEEu);
+    EXPECT_EQ(ORKNET_GetServerConfig(handle, ORKNET_CFG_ETH, &eth, nullptr, 0), ORKNET_ERR_PARAM);
+    const uint32_t small = sizeof eth - 1;
+    EXPECT_EQ(ORKNET_GetServerConfig(handle, ORKNET_CFG_ETH, &eth, &small, 0), ORKNET_ERR_PARAM);
+    EXPECT_TRUE(sim.traffic().isEmpty());
+}
+
 TEST_F(NetworkE2E, RepliesListingMoreThanTheRecordHolds)
 {
     QByteArray aps = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
