@@ -1,8 +1,8 @@
 #include "discovery/device_info.h"
 
+#include "base/text.h"
 #include "core_base/xml/chxml.h"
 #include "discovery/datagram.h"
-#include "params/codec.h"
 
 #include <pwencrypt.h>
 
@@ -14,12 +14,12 @@ namespace ZARIRI {
 
 bool ParseMacText(const QByteArray &text, uint8_t mac[6])
 {
-    return Params::ReadMac(text, ':', mac);
+    return Text::ReadMac(text, ':', mac);
 }
 
 QByteArray FormatMacUpper(const uint8_t mac[6])
 {
-    return Params::FormatMac(mac);
+    return Text::FormatMac(mac);
 }
 
 QByteArray CleanAFVer(const QByteArray &utf8)
@@ -104,7 +104,7 @@ void storeInteger(uint8_t *field, std::size_t size, uint64_t value)
 // digits to read and gives 0 (only the signed fields accept a minus).
 uint64_t readUnsigned(const QByteArray &value, int base)
 {
-    return value.trimmed().startsWith('-') ? 0 : Params::ReadUnsigned(value, base);
+    return value.trimmed().startsWith('-') ? 0 : Text::ReadUnsigned(value, base);
 }
 
 void applyRule(const FieldRule &rule, const QByteArray &value, uint8_t *record)
@@ -112,13 +112,13 @@ void applyRule(const FieldRule &rule, const QByteArray &value, uint8_t *record)
     uint8_t *field = record + rule.offset;
     switch (rule.conversion) {
     case Conversion::Text:
-        Params::CopyBounded(reinterpret_cast<char *>(field), value.constData(), rule.size);
+        Text::CopyBounded(reinterpret_cast<char *>(field), value.constData(), rule.size);
         break;
     case Conversion::Printable:
-        Params::CopyBounded(reinterpret_cast<char *>(field), CleanAFVer(value).constData(), rule.size);
+        Text::CopyBounded(reinterpret_cast<char *>(field), CleanAFVer(value).constData(), rule.size);
         break;
     case Conversion::Signed:
-        storeInteger(field, rule.size, uint64_t(Params::ReadSigned(value, 10)));
+        storeInteger(field, rule.size, uint64_t(Text::ReadSigned(value, 10)));
         break;
     case Conversion::Unsigned:
         storeInteger(field, rule.size, readUnsigned(value, 10));

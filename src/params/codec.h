@@ -9,6 +9,7 @@
 
 #include <orknet/orknet_params.h>
 
+#include "base/text.h"
 #include "core_base/xml/chxml.h"
 
 #include <QByteArray>
@@ -21,17 +22,14 @@ namespace Params {
 
 // ---- texts ----------------------------------------------------------------
 
-/** Copies @p text into a field of @p n bytes: at most n - 1 characters, then
- *  zeros up to the end of the field. Does nothing for a null pointer or n 0. */
-void CopyBounded(char *field, const char *text, std::size_t n);
-
-/** Appends @p text (at most @p maxLen bytes, up to its first zero byte) as an
- *  attribute value: &, <, >, ' and " become their predefined entities. */
-void AppendAttributeValue(QByteArray &body, const char *text, std::size_t maxLen);
-inline void AppendAttributeValue(QByteArray &body, const QByteArray &text)
-{
-    AppendAttributeValue(body, text.constData(), std::size_t(text.size()));
-}
+// CopyBounded, AppendAttributeValue, ReadUnsigned, ReadSigned, ReadMac and
+// FormatMac are the base layer's (base/text.h), shared with discovery.
+using Text::AppendAttributeValue;
+using Text::CopyBounded;
+using Text::FormatMac;
+using Text::ReadMac;
+using Text::ReadSigned;
+using Text::ReadUnsigned;
 
 /** Appends "<![CDATA[" text "]]>", splitting any "]]>" inside the text so
  *  that it cannot end the section early. */
@@ -45,20 +43,10 @@ QByteArray DecipherText(const QByteArray &cipher);
 
 // ---- numbers and addresses --------------------------------------------------
 
-/** strtoul / strtol of a zero-terminated text with @p base (0 = automatic). */
-uint64_t ReadUnsigned(const QByteArray &text, int base = 0);
-int64_t ReadSigned(const QByteArray &text, int base = 0);
-
 /** Dotted IPv4 text to a host-order integer, as inet_addr followed by ntohl:
  *  an unparsable text gives 0xFFFFFFFF. */
 uint32_t ReadIpv4(const QByteArray &text);
 QByteArray FormatIpv4(uint32_t address);
-
-/** Reads six hexadecimal numbers joined by @p separator into @p mac (each
- *  truncated to a byte). False, and @p mac untouched, unless all six are read. */
-bool ReadMac(const QByteArray &text, char separator, uint8_t mac[6]);
-/** "%02X:%02X:%02X:%02X:%02X:%02X". */
-QByteArray FormatMac(const uint8_t mac[6]);
 
 // ---- special shapes -------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "session/net_channel.h"
+#include "connection/net_channel.h"
 
 #include <orknet/orknet_codes.h>
 
@@ -91,6 +91,19 @@ QList<QHostAddress> resolve(const char *host)
 }
 
 } // namespace
+
+std::unique_ptr<CAppTcpClient> openChannel(const QByteArray &host, uint16_t port, uint32_t timeoutMs)
+{
+    if (host.isEmpty() || port == 0)
+        return nullptr;
+    KELVOR::hSocketAddr address;
+    address.SetIp(host.constData());
+    address.SetPort(port);
+    auto channel = std::make_unique<CAppTcpClient>();
+    if (channel->Connect(address, timeoutMs) != ORKNET_OK)
+        return nullptr;
+    return channel;
+}
 
 CAppTcpClient::CAppTcpClient(QObject *parent) : CNetChannel(parent) {}
 

@@ -1,5 +1,5 @@
-#ifndef ORKNET_API_TIMING_H
-#define ORKNET_API_TIMING_H
+#ifndef ORKNET_BASE_TIMING_H
+#define ORKNET_BASE_TIMING_H
 
 #include <cstdint>
 
@@ -19,6 +19,12 @@ constexpr uint32_t kSearchMinDurationMs = 500; ///< shortest search
 
 /** @p ms scaled by the hook (percent of the real value, at least 1 ms). */
 uint32_t scaled(uint32_t ms);
+
+/** The receive time-out of the session code: kReceiveTimeoutMs, scaled. */
+inline uint32_t receiveTimeoutMs()
+{
+    return scaled(kReceiveTimeoutMs);
+}
 
 /** Test hook: 100 is real time, 10 runs every scaled constant ten times faster. */
 void setScalePercent(uint32_t percent);

@@ -1,8 +1,9 @@
-#ifndef ORKNET_SESSION_NET_CHANNEL_H
-#define ORKNET_SESSION_NET_CHANNEL_H
+#ifndef ORKNET_CONNECTION_NET_CHANNEL_H
+#define ORKNET_CONNECTION_NET_CHANNEL_H
 
 #include "core_base/socket/hsocketaddr.h"
 
+#include <QByteArray>
 #include <QObject>
 
 #include <cstdint>
@@ -97,6 +98,13 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;
     KELVOR::hSocketAddr m_peer;
 };
+
+/**
+ * A channel connected to @p host : @p port within @p timeoutMs, or null for
+ * an empty host, port 0 or no connection. A host that does not fit the
+ * socket address (over 48 characters) stays empty there and fails to connect.
+ */
+std::unique_ptr<CAppTcpClient> openChannel(const QByteArray &host, uint16_t port, uint32_t timeoutMs);
 
 /** Length of the header every stream frame of the talk and update channels starts with. */
 constexpr uint32_t kStreamHeaderLength = 24;

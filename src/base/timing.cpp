@@ -1,4 +1,4 @@
-#include "api/timing.h"
+#include "base/timing.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
-#ifndef ORKNET_SESSION_CGI_H
-#define ORKNET_SESSION_CGI_H
+#ifndef ORKNET_CONNECTION_CGI_H
+#define ORKNET_CONNECTION_CGI_H
 
 // The CGI exchange with a device: request texts, query forms, encodings and
 // the reading of replies. Requests are plain HTTP/1.1 text formatted here

@@ -1,4 +1,4 @@
-#include "session/poll_timer.h"
+#include "base/poll_timer.h"
 
 #include <QMutexLocker>
 

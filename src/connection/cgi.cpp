@@ -1,7 +1,7 @@
-#include "session/cgi.h"
+#include "connection/cgi.h"
 
 #include "core_base/xml/chxml.h"
-#include "session/net_channel.h"
+#include "connection/net_channel.h"
 
 #include <orknet/orknet_codes.h>
 
