@@ -9,9 +9,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
-#ifdef CAMSIM_TEST_HAVE_PWENCRYPT
 #include <pwencrypt.h>
-#endif
 
 namespace {
 
@@ -428,7 +426,6 @@ TEST_F(CamsimTest, UploadedFilesAreKeptAndDownloadedWithTheirLength)
     EXPECT_TRUE(sim->record("alarm_voice_file_list").contains("bark.wav"));
 }
 
-#ifdef CAMSIM_TEST_HAVE_PWENCRYPT
 QByteArray encipher(const QByteArray &plain)
 {
     QByteArray out(plain.size() * 2 + 1, '\0');
@@ -460,7 +457,6 @@ TEST_F(CamsimTest, UserAccountsChangeThroughEncipheredPasswords)
     EXPECT_EQ(codeOf(bodyOf(get(withData("/cgi/auth.cgi?act=auth", loginXml("guard", "pw1"))))), camsim::kCodeLoginFailed);
     EXPECT_TRUE(sim->record("user").contains("name=\"guard\""));
 }
-#endif
 
 // ---- faults ---------------------------------------------------------------
 

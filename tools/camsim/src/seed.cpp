@@ -1,9 +1,6 @@
 #include "seed.h"
 
-#if __has_include(<pwencrypt.h>) && defined(CAMSIM_HAVE_PWENCRYPT)
 #include <pwencrypt.h>
-#define CAMSIM_CIPHER 1
-#endif
 
 #include <QList>
 
@@ -406,7 +403,6 @@ const RecordKind *findRecordKind(const QString &name)
 
 QByteArray encipherPassword(const QByteArray &plain)
 {
-#ifdef CAMSIM_CIPHER
     if (plain.isEmpty())
         return QByteArray();
     std::vector<char> out(size_t(plain.size()) * 2 + 1, 0);
@@ -414,10 +410,6 @@ QByteArray encipherPassword(const QByteArray &plain)
     if (PwEncodeText(plain.constData(), uint32_t(plain.size()), out.data(), uint32_t(out.size()), &len) != 0)
         return QByteArray();
     return QByteArray(out.data());
-#else
-    (void)plain;
-    return QByteArray();
-#endif
 }
 
 bool decipherPassword(const QByteArray &text, QByteArray *plain)
@@ -425,16 +417,12 @@ bool decipherPassword(const QByteArray &text, QByteArray *plain)
     plain->clear();
     if (text.isEmpty())
         return true;
-#ifdef CAMSIM_CIPHER
     std::vector<char> out(size_t(text.size()) * 2 + 1, 0);
     uint32_t len = 0;
     if (PwDecodeText(text.constData(), uint32_t(text.size()), out.data(), uint32_t(out.size()), &len) != 0)
         return false;
     *plain = QByteArray(out.data());
     return true;
-#else
-    return false;
-#endif
 }
 
 QMap<QString, QByteArray> seedRecords(const Options &o)

@@ -33,7 +33,7 @@ QByteArray seedAbilities();
 QMap<QString, QByteArray> seedFiles();
 
 /** Password text as the camera sends it (through the password cipher);
- *  empty when the cipher is not available. */
+ *  empty when the cipher refuses it. */
 QByteArray encipherPassword(const QByteArray &plain);
 /** The inverse; false when the text cannot be deciphered. */
 bool decipherPassword(const QByteArray &text, QByteArray *plain);

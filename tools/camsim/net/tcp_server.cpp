@@ -1,10 +1,6 @@
 #include "tcp_server.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,13 +8,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
 namespace camsim {
 
 namespace {
-constexpr int kPollStepMs = 50;
+constexpr int kPollStepMs = 50;   // how often blocked calls look at the stop flag
+constexpr int kPiecePauseMs = 15; // between the pieces of an answer written in pieces
 }
 
-TcpConnection::TcpConnection(int fd, quint64 id, const std::atomic<bool> *stopping)
+TcpConnection::TcpConnection(int fd, uint64_t id, const std::atomic<bool> *stopping)
     : m_fd(fd), m_id(id), m_stopping(stopping)
 {
 }
@@ -28,9 +30,9 @@ TcpConnection::~TcpConnection()
     ::close(m_fd);
 }
 
-int TcpConnection::readSome(QByteArray *buffer, int timeoutMs)
+int TcpConnection::read(void *buffer, size_t capacity, int timeoutMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
         if (stopping())
             return -1;
@@ -39,24 +41,48 @@ int TcpConnection::readSome(QByteArray *buffer, int timeoutMs)
         if (ready < 0 && errno != EINTR)
             return -1;
         if (ready > 0) {
-            char chunk[16384];
-            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (n > 0) {
-                buffer->append(chunk, int(n));
+            const ssize_t n = ::recv(m_fd, buffer, capacity, 0);
+            if (n > 0)
                 return int(n);
-            }
             if (n == 0 || (errno != EINTR && errno != EAGAIN))
                 return -1;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline)
             return 0;
     }
 }
 
-bool TcpConnection::writeAll(const QByteArray &data)
+size_t TcpConnection::readSome(void *buffer, size_t capacity)
 {
-    qint64 offset = 0;
-    while (offset < data.size()) {
+    const int n = read(buffer, capacity, -1);
+    return n > 0 ? size_t(n) : 0;
+}
+
+bool TcpConnection::readExact(void *buffer, size_t size)
+{
+    auto *bytes = static_cast<uint8_t *>(buffer);
+    size_t got = 0;
+    while (got < size) {
+        const size_t n = readSome(bytes + got, size - got);
+        if (n == 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+void TcpConnection::drainUntilClosed()
+{
+    uint8_t discard[4096];
+    while (readSome(discard, sizeof discard) > 0) {
+    }
+}
+
+bool TcpConnection::writeAll(const void *data, size_t size)
+{
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    size_t offset = 0;
+    while (offset < size) {
         if (stopping())
             return false;
         pollfd p{m_fd, POLLOUT, 0};
@@ -67,24 +93,38 @@ bool TcpConnection::writeAll(const QByteArray &data)
             continue;
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
             return false;
-        const ssize_t n = ::send(m_fd, data.constData() + offset, size_t(data.size() - offset), MSG_NOSIGNAL);
+        const ssize_t n = ::send(m_fd, bytes + offset, size - offset, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
             return false;
         }
-        offset += n;
+        offset += size_t(n);
+    }
+    return true;
+}
+
+bool TcpConnection::writeInPieces(const void *data, size_t size, int pieceBytes)
+{
+    if (pieceBytes <= 0)
+        return writeAll(data, size);
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    for (size_t at = 0; at < size; at += size_t(pieceBytes)) {
+        if (!writeAll(bytes + at, std::min(size - at, size_t(pieceBytes))))
+            return false;
+        pause(kPiecePauseMs);
     }
     return true;
 }
 
 bool TcpConnection::pause(int ms) const
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
         if (stopping())
             return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
     }
     return !stopping();
@@ -102,10 +142,11 @@ TcpServer::~TcpServer()
     stop();
 }
 
-bool TcpServer::start(const QString &host, quint16 port, int maxConnections, ServeFunction serve, QString *error)
+bool TcpServer::start(const std::string &host, uint16_t port, ServeFunction serve, std::string *error,
+                      int maxConnections)
 {
     if (m_acceptThread.joinable()) {
-        *error = QStringLiteral("already listening");
+        *error = "already listening";
         return false;
     }
     addrinfo hints{};
@@ -113,18 +154,19 @@ bool TcpServer::start(const QString &host, quint16 port, int maxConnections, Ser
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo *found = nullptr;
-    const QByteArray portText = QByteArray::number(port);
-    if (::getaddrinfo(host.toUtf8().constData(), portText.constData(), &hints, &found) != 0 || !found) {
-        *error = QStringLiteral("cannot resolve %1").arg(host);
+    const std::string portText = std::to_string(port);
+    if (::getaddrinfo(host.c_str(), portText.c_str(), &hints, &found) != 0 || !found) {
+        *error = "cannot resolve " + host;
         return false;
     }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
-    bool ok = fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0
-              && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, 128) == 0;
+    const bool ok = fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0
+                    && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && ::listen(fd, 128) == 0;
+    const int bindError = errno;
     ::freeaddrinfo(found);
     if (!ok) {
-        *error = QStringLiteral("cannot listen on %1:%2: %3").arg(host).arg(port).arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = "cannot listen on " + host + ":" + portText + ": " + std::strerror(bindError);
         if (fd >= 0)
             ::close(fd);
         return false;
@@ -134,7 +176,7 @@ bool TcpServer::start(const QString &host, quint16 port, int maxConnections, Ser
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &len);
     m_port = ntohs(bound.sin_port);
     m_listenFd = fd;
-    m_maxConnections = maxConnections > 0 ? maxConnections : 1;
+    m_maxConnections = std::max(maxConnections, 0);
     // listening again after closeListener(): the connections of before were
     // shut down; their threads still run the old serving function, so they
     // end before it is replaced
@@ -160,7 +202,7 @@ void TcpServer::acceptLoop()
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (int(m_slots.size()) >= m_maxConnections) {
+        if (m_stopping || (m_maxConnections > 0 && int(m_slots.size()) >= m_maxConnections)) {
             ::close(fd);
             continue;
         }
@@ -169,7 +211,7 @@ void TcpServer::acceptLoop()
         Slot *raw = slot.get();
         raw->thread = std::thread([this, raw] {
             m_serve(*raw->connection);
-            raw->connection->shutdown();
+            raw->connection->shutdown(); // the peer sees the close at once
             raw->done = true;
         });
         m_slots.push_back(std::move(slot));
