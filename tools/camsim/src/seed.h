@@ -23,11 +23,12 @@ const QList<RecordKind> &recordKinds();
 /** The kind named @p name, or null. */
 const RecordKind *findRecordKind(const QString &name);
 
-/** Reply bodies of every record, seeded with plausible values for @p options. */
+/**
+ * Reply bodies of every record, seeded with plausible values for @p options:
+ * the files of records/, one per record (the capability answers of
+ * /cgi/ability.cgi are the record "ability"), with their placeholders filled in.
+ */
 QMap<QString, QByteArray> seedRecords(const Options &options);
-
-/** The capability answers of /cgi/ability.cgi, one element per key. */
-QByteArray seedAbilities();
 
 /** Files the camera offers for download. */
 QMap<QString, QByteArray> seedFiles();
