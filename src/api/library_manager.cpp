@@ -22,7 +22,7 @@ CLibraryManager &CLibraryManager::instance()
 }
 
 CLibraryManager::CLibraryManager()
-    : m_events(std::make_shared<CEventSink>()), m_eventsRef(m_events)
+    : m_events(std::make_shared<CEventSink>())
 {
 #ifdef _WIN32
     WSADATA data;
@@ -31,7 +31,7 @@ CLibraryManager::CLibraryManager()
     // Every TCP connection of the library goes straight to the device,
     // whatever proxy the system or the host application has configured.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    m_search = std::make_unique<CDeviceSearch>(m_eventsRef);
+    m_search = std::make_unique<CDeviceSearch>(m_events);
 }
 
 CLibraryManager::~CLibraryManager()

@@ -46,7 +46,7 @@ public:
     static CLibraryManager &instance();
 
     /** The event sink, for the sessions the exports create. */
-    const EventSinkRef &events() const { return m_eventsRef; }
+    EventSinkRef events() const { return m_events; }
 
     /** Raises an event through the sink (see CEventSink::raise()). Always 0. */
     int32_t raiseEvent(int32_t code, void *data) const;
@@ -89,7 +89,6 @@ private:
     CLibraryManager &operator=(const CLibraryManager &) = delete;
 
     const std::shared_ptr<CEventSink> m_events;
-    const EventSinkRef m_eventsRef; // the same sink, as the sessions hold it
 
     mutable QMutex m_registryLock;
     QMap<ORKNET_HANDLE, std::shared_ptr<CSessionObj>> m_registry;

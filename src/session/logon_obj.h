@@ -24,7 +24,7 @@ namespace ZARIRI {
  * The worker contract: a configuration or device-operation worker takes
  * hostCopy(), port() and authidCopy() from the session at its start and
  * talks to the device on its own connection; it never uses the session's
- * channels, so workers and the heartbeat run side by side. The authid is
+ * connections, so workers and the heartbeat run side by side. The authid is
  * replaced (by a re-login on the heartbeat thread) and copied under the
  * session lock.
  *
@@ -97,7 +97,7 @@ public:
     int32_t loginExchange();
     /** Logout exchange: clears the authid when the device answered 0. */
     int32_t logoutExchange();
-    /** Keep-alive exchange on the keep-alive channel: root/code, or 0 without it. */
+    /** Keep-alive exchange on the keep-alive connection: root/code, or 0 without it. */
     int32_t keepAliveExchange();
     /** One heartbeat tick: a keep-alive, a re-login when due, and the event. */
     void heartbeatTick();
