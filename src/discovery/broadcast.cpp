@@ -1,10 +1,10 @@
 #include "discovery/broadcast.h"
 
-#include "base/text.h"
 #include "core_base/socket/hsocket.h"
 #include "discovery/datagram.h"
 #include "discovery/device_info.h"
 #include "discovery/local_interfaces.h"
+#include "fields/wire.h"
 
 #include <orknet/orknet_codes.h>
 #include <pwencrypt.h>
@@ -24,7 +24,7 @@ template <std::size_t N>
 QByteArray field(const char (&text)[N])
 {
     QByteArray value;
-    Text::AppendAttributeValue(value, text, N);
+    Fields::AppendAttributeValue(value, text, N);
     return value;
 }
 
