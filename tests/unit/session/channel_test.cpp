@@ -152,14 +152,14 @@ TEST(Channel, RequestTextIsCutAtTheConnectionsBufferAndAConnectReplacesTheOpenOn
     // connection into 20480: a longer request text is cut there.
     const QByteArray query = "/" + QByteArray(30000, 'q');
     for (const size_t capacity : {Cgi::kKeepAliveRequestSize, Cgi::kRequestSize}) {
-        Peer peer(recordFor(400));
+        Peer peer(recordFor(300));
         CCgiConnection cgi(capacity);
         ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
         ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK); // the first one is closed
         EXPECT_EQ(cgi.sendRequest(query), ORKNET_OK);
         cgi.disconnect();
         EXPECT_EQ(cgi.sendRequest(query), ORKNET_ERR_FAILED);
-        testpeer::pause(500);
+        testpeer::pause(800); // the peer records for 300 ms from the accept
         EXPECT_EQ(peer.accepted(), 2);
         EXPECT_EQ(peer.received().size(), capacity - 1) << capacity;
         EXPECT_EQ(peer.received().rfind("GET /qqq", 0), 0u);
