@@ -480,8 +480,9 @@ TEST(RtmpRecord, ChannelAndStreamTypePickTheEntryAndTheStreamArgumentTheStreamId
     EXPECT_EQ(plain.on, 1);
     EXPECT_STREQ(plain.url[8].url, "rtmp://10.0.0.9:80/live/attr") << "entry 1 * 6 + 2";
     for (int i = 0; i < ORKNET_RTMP_URLS; ++i) {
-        if (i != 8)
+        if (i != 8) {
             EXPECT_EQ(plain.url[i].url[0], 0) << i << ": channel 4 lies beyond the table, the others name nothing";
+        }
     }
 
     ParamRtmp extended = filled<ParamRtmp>(0);
