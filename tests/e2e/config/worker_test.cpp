@@ -11,6 +11,8 @@
 
 #include <camsim/simulator.h>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -102,6 +104,39 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
         else
             EXPECT_EQ(record.year, 0xAB) << c.name;
     }
+    Timing::setScalePercent(100);
+    session->setPort(sim.httpPort());
+    session->logout();
+}
+
+// A reply without Content-Length whose body comes in two pieces is decoded as
+// soon as the second piece is there: the read that receives it judges the
+// whole reply, not its own bytes (which hold no header end). The receive
+// time-out is made long, so that a read waiting it out is plain to see.
+TEST(ParamWorker, ALaterReadEndsAsSoonAsTheReplyIsWhole)
+{
+    camsim::Simulator sim;
+    ASSERT_TRUE(sim.start());
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
+    ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
+    Timing::setScalePercent(1000); // a 50 s receive time-out
+
+    const std::string time = "<root><time year='2026' month='3' day='4' hour='5' minute='6' second='7'/></root>";
+    testpeer::Peer peer([&time](int fd, testpeer::Peer &) {
+        testpeer::readFor(fd, 5000, "\r\n\r\n");
+        testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n" + time.substr(0, 30));
+        testpeer::pause(50);
+        testpeer::writeAll(fd, time.substr(30));
+        testpeer::readFor(fd, 60000); // keeps the connection open, silent
+    });
+    session->setPort(peer.port());
+    ParamTime record{};
+    CParamObj worker(session.get());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(worker.GetConfig(ORKNET_CFG_TIME, &record, sizeof record, 0, 0), ORKNET_OK);
+    EXPECT_LT(clock.elapsed(), 25000) << "the second read waited for its time-out";
+    EXPECT_EQ(record.year, 126);
     Timing::setScalePercent(100);
     session->setPort(sim.httpPort());
     session->logout();

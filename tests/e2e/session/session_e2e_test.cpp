@@ -3,6 +3,8 @@
 
 #include <orknet/orknet.h>
 
+#include "../../unit/session/test_peer.h"
+
 #include <camsim/simulator.h>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,23 @@ TEST_F(SessionE2E, LoginResults)
     EXPECT_EQ(ORKNET_Logout(notice), ORKNET_OK);
     EXPECT_EQ(ORKNET_Logout(plain), ORKNET_OK);
     EXPECT_TRUE(sim.sessions().isEmpty());
+}
+
+// A device that accepts a login without giving an authid gives no session:
+// every later request would need one.
+TEST_F(SessionE2E, ALoginWithoutAnAuthidIsNoSession)
+{
+    for (const std::string body : {"<root><code>0</code></root>", "<root><authid></authid><code>0</code></root>",
+                                   "<root><code>532379</code></root>"}) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        testpeer::Peer peer([reply](int fd, testpeer::Peer &) {
+            testpeer::readFor(fd, 5000, "\r\n\r\n");
+            testpeer::writeAll(fd, reply);
+        });
+        ORKNET_HANDLE handle = 777;
+        EXPECT_EQ(ORKNET_Login("127.0.0.1", peer.port(), "admin", "admin", 0, &handle), ORKNET_ERR_FAILED) << body;
+        EXPECT_EQ(handle, 777u) << "nothing registered";
+    }
 }
 
 TEST_F(SessionE2E, HandlesAreCheckedAndStaleAfterLogout)

@@ -212,6 +212,10 @@ TEST_F(LogonTest, LoginReplyRules)
          ORKNET_DEV_OK_NOTICE, "abc"},
         {"refusal code", httpReply("<root><code>532225</code></root>"), 532225, ""},
         {"neither element", httpReply("<root><x/></root>"), ORKNET_ERR_FAILED, ""},
+        // A login accepted without an authid gives no session.
+        {"code 0 without authid", httpReply("<root><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"notice code without authid", httpReply("<root><code>532379</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"empty authid", httpReply("<root><authid></authid><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
         {"no empty line", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", ORKNET_ERR_FAILED, ""},
         {"body not XML", httpReply("authid=abc"), ORKNET_ERR_FAILED, ""},
         {"nothing at all", "", ORKNET_ERR_NETWORK, ""},
