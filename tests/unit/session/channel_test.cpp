@@ -1,6 +1,7 @@
 // The request, keep-alive and stream channels of CAbstractObj against small
 // TCP peers on 127.0.0.1.
 
+#include "../../common/waits.h"
 #include "session/abstract_obj.h"
 #include "session/net_channel.h"
 #include "test_peer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,23 @@ class Obj : public CAbstractObj
 {
 };
 
-/** A peer that records what it receives for @p listenMs and then closes. */
-Peer::Script recordFor(int listenMs)
+/** A peer that records what it receives until the client closes the connection. */
+Peer::Script recordUntilClosed()
 {
-    return [listenMs](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, listenMs)); };
+    return [](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, testwait::kGenerousMs)); };
+}
+
+/** Silence until the client closes the connection. */
+void holdUntilClosed(int fd)
+{
+    testpeer::readFor(fd, testwait::kGenerousMs);
 }
 
 } // namespace
 
 TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
 {
-    Peer peer(recordFor(50));
+    Peer peer(recordUntilClosed());
     testpeer::ClosedPort closed;
     const struct {
         QByteArray host;
@@ -60,7 +68,7 @@ TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
 
 TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
 {
-    Peer peer(recordFor(300));
+    Peer peer(recordUntilClosed());
     Obj obj;
     EXPECT_EQ(obj.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_NETWORK); // no host yet
     ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
@@ -73,7 +81,7 @@ TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
     EXPECT_EQ(obj.receive(buffer, sizeof buffer, 1, 10), ORKNET_ERR_NETWORK);
     EXPECT_EQ(obj.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
 
-    testpeer::pause(400);
+    ASSERT_TRUE(testwait::until([&] { return peer.finished() == 1; }));
     const std::string expected = "GET /cgi/x.cgi?a=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.port())
                                  + "\r\nAccept: */*\r\ncache-control: no-cache\r\n"
                                    "content-type: multipart/form-data\r\n\r\ntail";
@@ -83,53 +91,58 @@ TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
 TEST(Channel, WholeReplyReading)
 {
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    // A reply that arrives whole ends the read at once: those cases allow a
+    // generous time-out. The cases that read until the time-out hold the
+    // connection open until the client gives up.
+    constexpr uint32_t kWhole = testwait::kGenerousMs;
     const struct {
         const char *name;
         Peer::Script script;
         uint32_t capacity;
+        uint32_t timeoutMs;
         int32_t result; // count, or the -1 / -2 of an empty read
         std::string text;
     } cases[] = {
         {"two segments 200 ms apart",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "<roo");
              testpeer::pause(200);
              testpeer::writeAll(fd, "t/>   ");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, int32_t(header.size() + 10), header + "<root/>   "},
+         1024, kWhole, int32_t(header.size() + 10), header + "<root/>   "},
         {"headers, then the body 200 ms later, without a Content-Length",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n");
              testpeer::pause(200);
              testpeer::writeAll(fd, "<a/>");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"answer and close at once",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n<a/>");
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"reply larger than the buffer",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "0123456789");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         16, 16, header.substr(0, 16)},
+         16, kWhole, 16, header.substr(0, 16)},
         {"no header end: read until the time-out",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200");
-             testpeer::readFor(fd, 1000);
+             holdUntilClosed(fd);
          },
-         1024, 12, "HTTP/1.1 200"},
-        {"silence", [](int fd, Peer &) { testpeer::readFor(fd, 1000); }, 1024, -2, ""},
-        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, -2, ""},
+         1024, 1500, 12, "HTTP/1.1 200"},
+        {"silence", [](int fd, Peer &) { holdUntilClosed(fd); }, 1024, 400, -2, ""},
+        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, kWhole, -2, ""},
     };
     for (const auto &c : cases) {
         Peer peer(c.script);
@@ -137,7 +150,7 @@ TEST(Channel, WholeReplyReading)
         ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
         ASSERT_EQ(obj.sendRequest("/cgi/x"), ORKNET_OK);
         std::vector<char> buffer(c.capacity, '\0');
-        const int32_t got = obj.receiveReply(buffer.data(), c.capacity, 400);
+        const int32_t got = obj.receiveReply(buffer.data(), c.capacity, c.timeoutMs);
         EXPECT_EQ(got, c.result) << c.name;
         if (got > 0) {
             EXPECT_EQ(std::string(buffer.data(), size_t(got)), c.text) << c.name;
@@ -148,7 +161,7 @@ TEST(Channel, WholeReplyReading)
 
 TEST(Channel, KeepAliveChannelIsConnectedOnce)
 {
-    Peer peer(recordFor(300));
+    Peer peer(recordUntilClosed());
     Obj obj;
     obj.setHost("127.0.0.1");
     obj.setPort(peer.port());
@@ -157,18 +170,21 @@ TEST(Channel, KeepAliveChannelIsConnectedOnce)
     EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_OK);
     EXPECT_EQ(obj.disconnectKeepAliveChannel(), ORKNET_OK);
     EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_ERR_FAILED);
-    testpeer::pause(400);
+    // Every connection the object made has been served (a second one would
+    // wait in the peer's queue or be served still).
+    ASSERT_TRUE(testwait::until([&] { return peer.finished() >= 1 && peer.idle(); }));
     EXPECT_EQ(peer.accepted(), 1);
     EXPECT_EQ(peer.received().rfind("GET /k HTTP/1.1\r\n", 0), 0u);
 }
 
 TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
 {
-    Peer peer([](int fd, Peer &p) {
-        p.record(testpeer::readFor(fd, 600, "data"));
-        testpeer::pause(300); // the first receive times out meanwhile
+    std::atomic<bool> firstReceiveOver{false};
+    Peer peer([&firstReceiveOver](int fd, Peer &p) {
+        p.record(testpeer::readFor(fd, testwait::kGenerousMs, "data"));
+        testwait::until([&] { return firstReceiveOver.load(); }); // the first receive times out meanwhile
         testpeer::writeAll(fd, "answer");
-        testpeer::readFor(fd, 500);
+        holdUntilClosed(fd);
     });
     Obj obj;
     char buffer[16] = {};
@@ -178,7 +194,8 @@ TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
     const std::string header(24, 'H');
     EXPECT_EQ(obj.streamSendWithHeader(header.data(), "data", 4, 1, 500), 28);
     EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -2);   // nothing yet: channel kept
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 1000), 6);
+    firstReceiveOver = true;
+    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, testwait::kGenerousMs), 6);
     EXPECT_EQ(std::string(buffer, 6), "answer");
 
     EXPECT_EQ(obj.streamSend("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the channel

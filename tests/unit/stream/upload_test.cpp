@@ -1,10 +1,12 @@
-// CUploadObj against the simulator's update port, with the library's long
-// time bounds shortened by the timing hook.
+// CUploadObj against the simulator's update port. The library's long time
+// bounds run at their real values while the device answers, and shortened by
+// the timing hook only where the device stays silent (see time_scale.h).
 
 #include "session/upload_obj.h"
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "api/library_manager.h"
-#include "api/timing.h"
 
 #include "stream_testing.h"
 
@@ -33,13 +35,10 @@ class UploadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(5); // 30 s login wait: 1.5 s; 20 s prepare wait: 1 s
         CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
-
-    void TearDown() override { Timing::setScalePercent(100); }
 
     /** A fresh session logged in as admin/admin. */
     std::unique_ptr<CUploadObj> loggedIn()
@@ -53,7 +52,7 @@ protected:
     camsim::UpdateSession finish(std::unique_ptr<CUploadObj> session)
     {
         session->logout();
-        EXPECT_TRUE(server.waitFor(closedAll, 5000));
+        EXPECT_TRUE(server.waitFor(closedAll, testwait::kGenerousMs));
         return server.sessions().back();
     }
 
@@ -97,12 +96,17 @@ TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
         const size_t before = server.sessions().size();
 
         CUploadObj session;
-        EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        {
+            // The 30 s login wait shortened for the silent device: 1.5 s.
+            testwait::ScopedTimeScale shorter(c.mode == Login::Silent ? 5 : 100);
+            EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        }
+        const auto lastClosed = [&](const auto &s) { return s.size() > before && s.back().closed; };
         if (c.expected != ORKNET_OK) { // a refused login leaves no connection behind
-            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+            EXPECT_TRUE(server.waitFor(lastClosed, testwait::kGenerousMs));
         }
         session.logout();
-        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+        ASSERT_TRUE(server.waitFor(lastClosed, testwait::kGenerousMs));
 
         const camsim::UpdateSession seen = server.sessions().back();
         EXPECT_EQ(seen.user, "admin");
@@ -241,10 +245,11 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
         server.setOptions(options);
 
         auto session = loggedIn();
-        Timing::setScalePercent(c.scalePercent);
-        EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
-                  ORKNET_ERR_FAILED);
-        Timing::setScalePercent(5);
+        {
+            testwait::ScopedTimeScale shorter(c.scalePercent);
+            EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
+                      ORKNET_ERR_FAILED);
+        }
         const camsim::UpdateSession seen = finish(std::move(session));
         EXPECT_EQ(seen.prepareReceived, c.prepare);
         EXPECT_EQ(seen.imageBytes, c.prepare ? 0u : 100u); // no image without the prepare answer
