@@ -218,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const RecordLayout &layout = synthetic.layout();
     const uint32_t channel = input.inRange<uint32_t>(0, 3);
     const uint32_t stream = input.inRange<uint32_t>(0, 3);
+    const uint32_t smaller = layout.size ? input.inRange<uint32_t>(0, layout.size - 1) : 0;
 
     fuzz::DocumentChoices choices;
     choices.channel = channel;
@@ -247,14 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A block too small for a field does not receive it: its bytes stay as
     // they were (cleared first by the tables that clear).
     const uint8_t untouched = (layout.options & kClearFirst) ? 0 : kFill;
-    for (uint32_t smaller : {0u, layout.size / 2, layout.size ? layout.size - 1 : 0}) {
-        ExactBuffer part(smaller, kFill);
-        FUZZ_CHECK(DecodeRecord(layout, layout.decode, document, part.data(), smaller, channel, stream) == result,
-                   "a smaller block changes the result");
-        for (uint32_t i = 0; i < smaller; ++i)
-            FUZZ_CHECK(part.data()[i] == record.data()[i] || part.data()[i] == untouched,
-                       "byte %u of a %u-byte block is neither the record's nor untouched", i, smaller);
-    }
+    ExactBuffer part(smaller, kFill);
+    FUZZ_CHECK(DecodeRecord(layout, layout.decode, document, part.data(), smaller, channel, stream) == result,
+               "a smaller block changes the result");
+    for (uint32_t i = 0; i < smaller; ++i)
+        FUZZ_CHECK(part.data()[i] == record.data()[i] || part.data()[i] == untouched,
+                   "byte %u of a %u-byte block is neither the record's nor untouched", i, smaller);
 
     QByteArray body;
     FUZZ_CHECK(EncodeRecord(layout, record.data(), body, channel, stream) == ORKNET_OK, "the record does not write");
