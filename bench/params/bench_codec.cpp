@@ -3,35 +3,45 @@
 
 #include "core_base/xml/chxml.h"
 #include "params/base_param.h"
-#include "params/record_layouts.h"
+#include "params/type_table.h"
 
 #include <camsim/simulator.h>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <set>
 #include <vector>
 
 using namespace ZARIRI;
 
 namespace {
 
+/** A built record kind and the simulator's name of a reply for it. */
 struct Kind
 {
-    const char *className;
-    const char *recordName; // the simulator's name of the reply
+    const Params::RecordKind *kind;
+    QString recordName;
 };
 
-const Kind kKinds[] = {
-    {"CParamDeviceInfo", "deviceinfo"},     {"CParamSys", "sysinfo"},   {"CParamSysCapability", "sys_cap_all"},
-    {"CParamTime", "time"},                 {"CParamRebootScheme", "reboot_scheme"}, {"CParamUser", "user"},
-    {"CParamUserLink", "user_links"},       {"CParamResourceMonitor", "resource_monitor"},
-    {"CParamStorage", "sd"},                {"CParamNasInfo", "nasinfo"}, {"CParamSysModule", "sysmodule"},
-};
+/** Every built kind once, with the reply of the first type that reads it ("...?get=eth" gives "eth"). */
+std::vector<Kind> kinds()
+{
+    std::vector<Kind> list;
+    std::set<const Params::RecordKind *> seen;
+    for (const Params::TypeRow &row : Params::kTypeTable) {
+        if (!row.canGet() || !seen.insert(row.kind).second)
+            continue;
+        const QByteArray path(row.getPath);
+        list.push_back({row.kind, QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
+    }
+    return list;
+}
 
-QByteArray replyOf(const char *name)
+QByteArray replyOf(const QString &name)
 {
     static camsim::Simulator store; // never started: only its seeded records are read
-    return store.record(QString::fromLatin1(name));
+    return store.record(name);
 }
 
 void decode(benchmark::State &state, const Kind &kind)
@@ -41,8 +51,8 @@ void decode(benchmark::State &state, const Kind &kind)
         state.SkipWithError("no reply to decode");
         return;
     }
-    const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
+    const auto param = std::make_unique<CRecordParam>(*kind.kind);
+    std::vector<uint8_t> record(kind.kind->size);
     for (auto _ : state) {
         benchmark::DoNotOptimize(param->Decode(doc, record.data(), uint32_t(record.size()), 0, 0, 0));
         benchmark::ClobberMemory();
@@ -52,8 +62,8 @@ void decode(benchmark::State &state, const Kind &kind)
 void parseAndDecode(benchmark::State &state, const Kind &kind)
 {
     const QByteArray reply = replyOf(kind.recordName);
-    const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
+    const auto param = std::make_unique<CRecordParam>(*kind.kind);
+    std::vector<uint8_t> record(kind.kind->size);
     for (auto _ : state) {
         KELVOR::CHXml doc;
         doc.ParseText(reply);
@@ -65,8 +75,8 @@ void encode(benchmark::State &state, const Kind &kind)
 {
     KELVOR::CHXml doc;
     doc.ParseText(replyOf(kind.recordName));
-    const auto param = CreateParam(kind.className);
-    std::vector<uint8_t> record(Params::findLayout(kind.className)->size);
+    const auto param = std::make_unique<CRecordParam>(*kind.kind);
+    std::vector<uint8_t> record(kind.kind->size);
     param->Decode(doc, record.data(), uint32_t(record.size()), 0, 0, 0);
     QByteArray body;
     for (auto _ : state) {
@@ -77,10 +87,11 @@ void encode(benchmark::State &state, const Kind &kind)
 }
 
 const bool registered = [] {
-    for (const Kind &kind : kKinds) {
-        benchmark::RegisterBenchmark((std::string("decode/") + kind.className).c_str(), decode, kind);
-        benchmark::RegisterBenchmark((std::string("parse_decode/") + kind.className).c_str(), parseAndDecode, kind);
-        benchmark::RegisterBenchmark((std::string("encode/") + kind.className).c_str(), encode, kind);
+    for (const Kind &kind : kinds()) {
+        const std::string name = kind.kind->name;
+        benchmark::RegisterBenchmark(("decode/" + name).c_str(), decode, kind);
+        benchmark::RegisterBenchmark(("parse_decode/" + name).c_str(), parseAndDecode, kind);
+        benchmark::RegisterBenchmark(("encode/" + name).c_str(), encode, kind);
     }
     return true;
 }();

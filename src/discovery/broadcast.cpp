@@ -4,7 +4,7 @@
 #include "discovery/datagram.h"
 #include "discovery/device_info.h"
 #include "discovery/local_interfaces.h"
-#include "params/codec.h"
+#include "fields/wire.h"
 
 #include <orknet/orknet_codes.h>
 #include <pwencrypt.h>
@@ -24,7 +24,7 @@ template <std::size_t N>
 QByteArray field(const char (&text)[N])
 {
     QByteArray value;
-    Params::AppendAttributeValue(value, text, N);
+    Fields::AppendAttributeValue(value, text, N);
     return value;
 }
 

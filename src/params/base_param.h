@@ -1,14 +1,13 @@
 #ifndef ORKNET_PARAMS_BASE_PARAM_H
 #define ORKNET_PARAMS_BASE_PARAM_H
 
-#include "params/param_table.h"
+#include "params/layout.h"
 
 #include "core_base/xml/chxml.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <memory>
 
 namespace ZARIRI {
 
@@ -33,30 +32,34 @@ public:
                            uint32_t stream, uint32_t reserved);
     /** Record to request body; @p body is replaced. */
     virtual int32_t Encode(const void *record, QByteArray &body, uint32_t channel, uint32_t stream);
-    /** The extended read (only the device information has one). */
+    /** The extended read (of the kinds that have one). */
     virtual int32_t DecodeV2(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel,
                              uint32_t stream, uint32_t reserved);
     virtual int32_t EncodeV2(const void *record, QByteArray &body, uint32_t channel, uint32_t stream);
 };
 
-/** A codec whose work is all in its record table. */
-class CTableParam : public CBaseParam
+/**
+ * The codec of every record kind of the registry: its work is all in the
+ * kind's layout. DecodeV2 reads the kind's extended layout; EncodeV2
+ * succeeds with an empty body for a kind that has one.
+ */
+class CRecordParam : public CBaseParam
 {
 public:
-    explicit CTableParam(const Params::RecordLayout &layout) : m_layout(layout) {}
+    explicit CRecordParam(const Params::RecordKind &kind) : m_kind(kind) {}
 
-    const Params::RecordLayout &layout() const { return m_layout; }
+    const Params::RecordKind &kind() const { return m_kind; }
 
     int32_t Decode(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel, uint32_t stream,
                    uint32_t reserved) override;
     int32_t Encode(const void *record, QByteArray &body, uint32_t channel, uint32_t stream) override;
+    int32_t DecodeV2(const KELVOR::CHXml &doc, void *record, uint32_t size, uint32_t channel, uint32_t stream,
+                     uint32_t reserved) override;
+    int32_t EncodeV2(const void *record, QByteArray &body, uint32_t channel, uint32_t stream) override;
 
 private:
-    const Params::RecordLayout &m_layout;
+    const Params::RecordKind &m_kind;
 };
-
-/** A new codec of the class named @p className; null when that class is not built. */
-std::unique_ptr<CBaseParam> CreateParam(const char *className);
 
 } // namespace ZARIRI
 

@@ -2,20 +2,9 @@
 
 #include <orknet/orknet_codes.h>
 
-#include "pwencrypt.h"
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-
-#ifdef _WIN32
-#  include <winsock2.h>
-#else
-#  include <arpa/inet.h>
-#endif
 
 using KELVOR::CHXml;
 using KELVOR::CHXmlElement;
@@ -23,163 +12,9 @@ using KELVOR::CHXmlElement;
 namespace ZARIRI {
 namespace Params {
 
-// ---- texts ------------------------------------------------------------------
-
-void CopyBounded(char *field, const char *text, std::size_t n)
-{
-    if (!field || !text || n == 0)
-        return;
-    const std::size_t length = strnlen(text, n - 1);
-    std::memcpy(field, text, length);
-    std::memset(field + length, 0, n - length);
-}
-
-void AppendAttributeValue(QByteArray &body, const char *text, std::size_t maxLen)
-{
-    const std::size_t length = strnlen(text, maxLen);
-    for (std::size_t i = 0; i < length; ++i) {
-        switch (text[i]) {
-        case '&': body.append("&amp;"); break;
-        case '<': body.append("&lt;"); break;
-        case '>': body.append("&gt;"); break;
-        case '\'': body.append("&apos;"); break;
-        case '"': body.append("&quot;"); break;
-        default: body.append(text[i]); break;
-        }
-    }
-}
-
-void AppendCData(QByteArray &body, const QByteArray &text)
-{
-    QByteArray safe = text;
-    // "]]>" would end the section: end it after "]]" and open a new one for ">".
-    safe.replace("]]>", "]]]]><![CDATA[>");
-    body.append("<![CDATA[").append(safe).append("]]>");
-}
-
 namespace {
 
-using CipherFunction = int32_t(PWENCRYPT_CALL *)(const void *, uint32_t, void *, uint32_t, uint32_t *);
-
-// Both password wrappers: an output of 2 * L + 1 zero bytes, the library's
-// result and length ignored, the output taken up to its first zero byte.
-QByteArray runCipher(CipherFunction function, const QByteArray &input)
-{
-    if (input.isEmpty())
-        return QByteArray();
-    const uint32_t length = uint32_t(input.size());
-    QByteArray output(int(2 * length + 1), '\0');
-    uint32_t written = 0;
-    function(input.constData(), length, output.data(), uint32_t(output.size()), &written);
-    return QByteArray(output.constData(), int(strnlen(output.constData(), std::size_t(output.size()))));
-}
-
-} // namespace
-
-QByteArray EncipherText(const QByteArray &plain)
-{
-    return runCipher(PwEncodeText, plain);
-}
-
-QByteArray DecipherText(const QByteArray &cipher)
-{
-    return runCipher(PwDecodeText, cipher);
-}
-
-// ---- numbers and addresses ------------------------------------------------
-
-uint64_t ReadUnsigned(const QByteArray &text, int base)
-{
-    return std::strtoull(text.constData(), nullptr, base);
-}
-
-int64_t ReadSigned(const QByteArray &text, int base)
-{
-    return std::strtoll(text.constData(), nullptr, base);
-}
-
-uint32_t ReadIpv4(const QByteArray &text)
-{
-    return ntohl(inet_addr(text.constData()));
-}
-
-QByteArray FormatIpv4(uint32_t address)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
-                  (address >> 8) & 0xFF, address & 0xFF);
-    return QByteArray(buffer);
-}
-
-bool ReadMac(const QByteArray &text, char separator, uint8_t mac[6])
-{
-    // The rules of sscanf("%x<sep>%x..."): blanks before each number, an
-    // optional sign and "0x", at least one digit, then the literal separator.
-    uint8_t bytes[6];
-    const char *p = text.constData();
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0) {
-            if (*p != separator)
-                return false;
-            ++p;
-        }
-        char *end = nullptr;
-        const unsigned long value = std::strtoul(p, &end, 16);
-        if (end == p)
-            return false;
-        bytes[i] = uint8_t(value);
-        p = end;
-    }
-    std::memcpy(mac, bytes, sizeof bytes);
-    return true;
-}
-
-QByteArray FormatMac(const uint8_t mac[6])
-{
-    char buffer[18];
-    std::snprintf(buffer, sizeof buffer, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
-                  mac[5]);
-    return QByteArray(buffer);
-}
-
-// ---- schedule segments and action lists -------------------------------------
-
-void ReadSegment(const CHXmlElement *node, ScheduleSegment *segment)
-{
-    if (!node || !segment)
-        return;
-    std::memset(segment->bits, 0, sizeof segment->bits);
-    for (const SegmentPart &part : kSegmentParts) {
-        const QByteArray value = CHXml::ElementAttribute(node, part.attr);
-        if (!value.isEmpty())
-            SetSegmentValue(*segment, part, uint32_t(ReadUnsigned(value)));
-    }
-}
-
-void WriteSegments(QByteArray &body, const ScheduleSegment *segments, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const ScheduleSegment &segment = segments[i];
-        if (SegmentValue(segment, kSegmentParts[0]) == 0)
-            continue;
-        body.append("<segment id='").append(QByteArray::number(i));
-        for (const SegmentPart &part : kSegmentParts)
-            body.append("' ").append(part.attr).append("='").append(QByteArray::number(SegmentValue(segment, part)));
-        body.append("' ></segment>\n");
-    }
-}
-
-void WriteActions(QByteArray &body, const uint8_t *actions, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const int32_t id = int32_t(uint32_t(LoadInt(actions + 4 * i, 4)));
-        body.append("<action>").append(QByteArray::number(id)).append("</action>\n");
-    }
-}
-
-// ---- the engine -----------------------------------------------------------------
-
-namespace {
+using Fields::Source;
 
 /** The record being read or written, with its bounds. */
 struct Target
@@ -187,12 +22,27 @@ struct Target
     uint8_t *record;
     uint32_t size;
 
+    bool holds(std::size_t offset, std::size_t width) const { return offset + width <= size; }
     /** The @p width bytes at @p offset, or null when they lie beyond the record. */
-    uint8_t *at(std::size_t offset, std::size_t width) const
-    {
-        return offset + width <= size ? record + offset : nullptr;
-    }
+    uint8_t *at(std::size_t offset, std::size_t width) const { return holds(offset, width) ? record + offset : nullptr; }
 };
+
+bool conditionHolds(const Condition &c, const uint8_t *record, std::size_t size, std::size_t base)
+{
+    if (c.empty())
+        return true;
+    if (base + c.offset + c.width > size)
+        return false;
+    const uint64_t value = (LoadInt(record + base + c.offset, c.width) & Fields::BitMask(c.shift, c.bits)) >> c.shift;
+    return c.equals ? value == c.value : value != 0;
+}
+
+std::size_t fieldOffset(const Field &field, std::size_t base, uint32_t channel)
+{
+    return base + field.offset + std::size_t(field.channelStride) * channel;
+}
+
+// ---- reading ------------------------------------------------------------------------
 
 QByteArray pathOf(const Element &element, const CHXmlElement *parent)
 {
@@ -201,103 +51,33 @@ QByteArray pathOf(const Element &element, const CHXmlElement *parent)
     return parent ? QByteArray(element.name) : QByteArray("root/").append(element.name);
 }
 
-uint64_t scaled(uint64_t value, Scale scale)
+QByteArray valueText(const Field &field, const CHXml &doc, const CHXmlElement *node)
 {
-    switch (scale) {
-    case Scale::Year1900: return value - 1900;
-    case Scale::Thousand: return value / 1000;
-    default: return value;
-    }
-}
-
-/** @p value as a float; beyond the float range it is the infinity of its sign
- *  (what the hardware gives, without the undefined narrowing). */
-float narrowToFloat(double value)
-{
-    if (value > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (value < -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return float(value);
-}
-
-void decodeValue(const Field &field, uint8_t *dst, const QByteArray &value)
-{
-    switch (field.conv) {
-    case Conv::U: StoreInt(dst, field.width, scaled(ReadUnsigned(value, 0), field.scale)); break;
-    case Conv::U10: StoreInt(dst, field.width, scaled(ReadUnsigned(value, 10), field.scale)); break;
-    case Conv::S: StoreInt(dst, field.width, uint64_t(ReadSigned(value, 0))); break;
-    case Conv::S10: StoreInt(dst, field.width, uint64_t(ReadSigned(value, 10))); break;
-    case Conv::F: {
-        float number = narrowToFloat(std::atof(value.constData()));
-        if (field.scale == Scale::Hundred)
-            number = narrowToFloat(double(number) * 100.0);
-        std::memcpy(dst, &number, sizeof number);
-        break;
-    }
-    case Conv::Ip: StoreInt(dst, 4, ReadIpv4(value)); break;
-    case Conv::Text:
-        CopyBounded(reinterpret_cast<char *>(dst), value.constData(), field.limit ? field.limit : field.width);
-        break;
-    case Conv::Pw: {
-        const QByteArray plain = DecipherText(value);
-        const std::size_t room = field.limit ? field.limit : field.width;
-        const std::size_t length = std::min(std::size_t(plain.size()), room);
-        std::memcpy(dst, plain.constData(), length);
-        if (length < field.width)
-            dst[length] = 0;
-        break;
-    }
-    case Conv::Mac:
-    case Conv::MacKeep:
-    case Conv::MacDash:
-        if (ReadMac(value, field.conv == Conv::MacDash ? '-' : ':', dst) && field.conv == Conv::Mac)
-            dst[0] &= 0xFE;
-        break;
-    case Conv::Bits: {
-        const uint64_t mask = ((uint64_t(1) << field.limit) - 1) << field.shift;
-        const uint64_t word = (LoadInt(dst, field.width) & ~mask) | ((ReadUnsigned(value) << field.shift) & mask);
-        StoreInt(dst, field.width, word);
-        break;
-    }
-    default: break;
-    }
+    if (field.has(Fields::kElementText))
+        return doc.SelectText(field.attr, node);
+    if (field.has(Fields::kContent))
+        return CHXml::ElementText(node);
+    return CHXml::ElementAttribute(node, field.attr);
 }
 
 void decodeField(const Field &field, const CHXml &doc, const CHXmlElement *node, const Target &target,
-                 std::size_t base)
+                 std::size_t base, const Arguments &args)
 {
     if (!field.decodes())
         return;
-    uint8_t *dst = target.at(base + field.offset, field.width);
+    uint8_t *dst = target.at(fieldOffset(field, base, args.channel), field.width);
     if (!dst)
         return;
-    if (field.flags & kDefaultOne)
+    if (field.has(Fields::kPreset))
+        StoreInt(dst, field.width, field.presetValue);
+    const QByteArray text = valueText(field, doc, node);
+    if (text.isEmpty())
+        return;
+    if (field.has(Fields::kPresence)) {
         StoreInt(dst, field.width, 1);
-    if (field.conv == Conv::Segments || field.conv == Conv::Actions) {
-        const bool segments = field.conv == Conv::Segments;
-        const auto nodes = doc.SelectNodes(segments ? "segment" : "action", node);
-        const int count = std::min(CHXml::NodeCount(nodes), int(field.width / (segments ? 8 : 4)));
-        for (int i = 0; i < count; ++i) {
-            const CHXmlElement *item = CHXml::NodeElement(nodes, i);
-            if (segments) {
-                ReadSegment(item, reinterpret_cast<ScheduleSegment *>(dst + 8 * i));
-            } else {
-                const QByteArray value = CHXml::ElementText(item);
-                if (!value.isEmpty())
-                    StoreInt(dst + 4 * i, 4, ReadUnsigned(value));
-            }
-        }
         return;
     }
-    const QByteArray value = (field.flags & kElementText) ? doc.SelectText(field.attr, node)
-                                                          : CHXml::ElementAttribute(node, field.attr);
-    if (value.isEmpty())
-        return;
-    if (field.flags & kPresence)
-        StoreInt(dst, field.width, 1);
-    else
-        decodeValue(field, dst, value);
+    Fields::StoreWire(field, text, dst);
 }
 
 bool attributeEquals(const CHXmlElement *node, const char *name, uint32_t expected)
@@ -307,194 +87,280 @@ bool attributeEquals(const CHXmlElement *node, const char *name, uint32_t expect
 }
 
 const CHXmlElement *locate(const Element &element, const CHXml &doc, const CHXmlElement *parent,
-                           const QByteArray &path, uint32_t channel, uint32_t stream)
+                           const QByteArray &path, const Arguments &args)
 {
-    if (element.select != Select::Channel && element.select != Select::ChannelStream)
+    if (element.select == Select::First)
         return doc.SelectElement(path, parent);
     const auto nodes = doc.SelectNodes(path, parent);
     for (int i = 0; i < CHXml::NodeCount(nodes); ++i) {
         const CHXmlElement *node = CHXml::NodeElement(nodes, i);
-        if (!attributeEquals(node, "ch", channel))
+        if (!attributeEquals(node, "ch", args.channel))
             continue;
-        if (element.select == Select::ChannelStream && !attributeEquals(node, element.selectAttr, stream))
+        if (element.select == Select::ChannelAnd && !attributeEquals(node, element.idAttr, args.stream))
             continue;
         return node;
     }
     return nullptr;
 }
 
-bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
-                   std::size_t base, uint32_t channel, uint32_t stream);
-
-void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
-                 std::size_t base, uint32_t channel, uint32_t stream)
+/** The entry a node of a ById element fills; false when the node names none. */
+bool entryById(const Element &element, const CHXmlElement *node, uint64_t *index)
 {
-    for (const Field &field : element.fields)
-        decodeField(field, doc, node, target, base);
-    for (const Element &child : element.children)
-        decodeElement(child, doc, node, target, base, channel, stream);
+    const QByteArray id = CHXml::ElementAttribute(node, element.idAttr);
+    if (id.isEmpty())
+        return false;
+    uint64_t value = ReadUnsigned(id) * element.idFactor;
+    if (element.idAttr2) {
+        const QByteArray second = CHXml::ElementAttribute(node, element.idAttr2);
+        if (second.isEmpty())
+            return false;
+        value += ReadUnsigned(second);
+    }
+    *index = value - element.idBias; // an id below the bias wraps and is skipped
+    return true;
 }
 
 bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
-                   std::size_t base, uint32_t channel, uint32_t stream)
+                   std::size_t base, const Arguments &args);
+
+void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
+                 std::size_t base, const Arguments &args)
 {
+    if (element.custom) {
+        if (base < target.size) {
+            const std::size_t room = std::min<std::size_t>(target.size - base, element.stride ? element.stride
+                                                                                              : target.size - base);
+            element.custom->decode(node, target.record + base, uint32_t(room), args);
+        }
+        return;
+    }
+    for (const Field &field : element.fields)
+        decodeField(field, doc, node, target, base, args);
+    for (const Element &child : element.children)
+        decodeElement(child, doc, node, target, base, args);
+}
+
+bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
+                   std::size_t base, const Arguments &args)
+{
+    if (!element.decodes())
+        return true;
+    if (!(element.flags & kWhenWriting) && !conditionHolds(element.when, target.record, target.size, base))
+        return true;
     const QByteArray path = pathOf(element, parent);
-    base += element.offset;
-    if (element.select != Select::Position && element.select != Select::ById) {
-        const CHXmlElement *node = locate(element, doc, parent, path, channel, stream);
+    const std::size_t first = base + element.offset;
+    if (!element.repeated()) {
+        const CHXmlElement *node = locate(element, doc, parent, path, args);
         if (node)
-            decodeEntry(element, doc, node, target, base, channel, stream);
+            decodeEntry(element, doc, node, target, first, args);
         return node != nullptr;
     }
     const auto nodes = doc.SelectNodes(path, parent);
-    for (int i = 0; i < CHXml::NodeCount(nodes); ++i) {
+    const int found = CHXml::NodeCount(nodes);
+    uint32_t read = 0;
+    for (int i = 0; i < found; ++i) {
         const CHXmlElement *node = CHXml::NodeElement(nodes, i);
         uint64_t index = uint64_t(i);
-        if (element.select == Select::ById) {
-            const QByteArray id = CHXml::ElementAttribute(node, element.selectAttr);
-            if (id.isEmpty())
-                continue;
-            index = ReadUnsigned(id) - element.idBias; // an id below the bias wraps and is skipped
-        }
-        if (index >= element.count)
+        if (element.select == Select::ById && !entryById(element, node, &index))
             continue;
-        decodeEntry(element, doc, node, target, base + index * element.stride, channel, stream);
+        if (element.count && index >= element.count)
+            continue;
+        const std::size_t entry = first + std::size_t(index) * element.stride;
+        if (!target.holds(entry, element.stride))
+            continue; // the caller's buffer ends before this entry
+        if (element.flags & kClearEntry)
+            std::memset(target.record + entry, 0, element.stride);
+        decodeEntry(element, doc, node, target, entry, args);
+        ++read;
     }
-    return CHXml::NodeCount(nodes) > 0;
+    if (element.countAt != kNoCount) {
+        if (uint8_t *count = target.at(base + element.countAt, 4))
+            StoreInt(count, 4, read);
+    }
+    return found > 0;
 }
 
-// ---- writing ------------------------------------------------------------------
+// ---- writing ------------------------------------------------------------------------
 
-struct Arguments
+struct Style
 {
-    uint32_t channel;
-    uint32_t stream;
-    uint32_t index;
+    const char *lead;       ///< before "<name"
+    const char *afterAttrs; ///< after the last attribute's closing quote
+    const char *endLead;    ///< before "</name>"
+    const char *endTail;    ///< after "</name>"
+    bool hasEnd;
 };
 
-void appendValue(QByteArray &body, const Field &field, const uint8_t *src, const Arguments &args)
+// Indexed by Body.
+constexpr Style kStyles[] = {
+    {"", " />\n", "", "", false}, // Empty
+    {"", "/>\n", "", "", false},  // EmptyTight
+    {"", "/>", "", "", false},    // EmptyBare
+    {"", " />", "", "", false},   // EmptyBlank
+    {" ", " />", "", "", false},  // Point
+    {"", ">\n", "", "\n", true},  // Open
+    {"", " >\n", "", "\n", true}, // OpenSpaced
+    {"", " >", "", "\n", true},   // Pair
+    {"", ">", "", "\n", true},    // Line
+    {"", ">", "", "", true},      // Inline
+    {"", ">", " ", "\n", true},   // Shape
+};
+static_assert(sizeof kStyles / sizeof kStyles[0] == std::size_t(Body::Shape) + 1, "one style per Body");
+
+/** The value of a field that does not come from the record (a literal or an argument of the call). */
+QByteArray sourcedText(const Field &field, const Arguments &args)
 {
-    switch (field.conv) {
-    case Conv::U:
-    case Conv::U10:
-    case Conv::Bits: body.append(QByteArray::number(WireUnsigned(field, src))); break;
-    case Conv::S:
-    case Conv::S10: body.append(QByteArray::number(qint64(WireSigned(field, src)))); break;
-    case Conv::F: {
-        float number;
-        std::memcpy(&number, src, sizeof number);
-        double value = number;
-        if (field.scale == Scale::Hundred)
-            value /= 100.0;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.2f", value);
-        body.append(buffer);
-        break;
+    if (const char *literal = field.literal())
+        return QByteArray(literal);
+    switch (field.source) {
+    case Source::Channel: return QByteArray::number(args.channel);
+    case Source::Stream: return QByteArray::number(args.stream);
+    case Source::Index: return QByteArray::number(args.index);
+    case Source::Fixed:
+    case Source::Record: break;
     }
-    case Conv::Ip: body.append(FormatIpv4(uint32_t(LoadInt(src, 4)))); break;
-    case Conv::Text: AppendAttributeValue(body, reinterpret_cast<const char *>(src), field.width); break;
-    case Conv::Pw: {
-        // A password that fills its field has no terminator: encipher a copy one byte longer.
-        QByteArray plain(int(field.width) + 1, '\0');
-        std::memcpy(plain.data(), src, field.width);
-        plain.truncate(int(strnlen(plain.constData(), field.width)));
-        AppendAttributeValue(body, EncipherText(plain));
-        break;
-    }
-    case Conv::Mac:
-    case Conv::MacKeep:
-    case Conv::MacDash: body.append(FormatMac(src)); break;
-    case Conv::Fixed: body.append(field.fixed); break;
-    case Conv::Channel: body.append(QByteArray::number(args.channel)); break;
-    case Conv::Stream: body.append(QByteArray::number(args.stream)); break;
-    case Conv::Index: body.append(QByteArray::number(args.index)); break;
-    default: break;
-    }
+    return QByteArray();
 }
 
-void encodeElement(QByteArray &body, const Element &element, const uint8_t *record, std::size_t base,
-                   uint32_t channel, uint32_t stream);
-
-void encodeEntry(QByteArray &body, const Element &element, const uint8_t *record, std::size_t base,
-                 const Arguments &args)
+/** Appends the value of @p field of the entry at @p base, escaped; false, appending nothing, when it is
+ *  empty and the field is left out then. */
+bool appendValue(QByteArray &body, const Field &field, const uint8_t *record, std::size_t base, const Arguments &args,
+                 bool omitEmpty)
 {
-    body.append('<').append(element.name);
+    const uint8_t *p = record + fieldOffset(field, base, args.channel);
+    const bool sourced = field.literal() || field.source != Source::Record;
+    if (field.has(Fields::kCData)) {
+        AppendCData(body, sourced ? sourcedText(field, args) : Fields::FormatWire(field, p));
+        return true;
+    }
+    if (sourced) {
+        AppendAttributeValue(body, sourcedText(field, args));
+        return true;
+    }
+    if (omitEmpty && Fields::FormatWire(field, p).isEmpty())
+        return false;
+    Fields::AppendWire(body, field, p);
+    return true;
+}
+
+bool encodeElement(QByteArray &body, const Element &element, const uint8_t *record, std::size_t size,
+                   std::size_t base, Arguments args);
+
+bool encodeEntry(QByteArray &body, const Element &element, const uint8_t *record, std::size_t size,
+                 std::size_t base, const Arguments &args)
+{
+    if (element.custom)
+        return element.custom->encode(body, record + base, args);
+    const Style &style = kStyles[std::size_t(element.body)];
+    body.append(style.lead).append('<').append(element.name);
     bool first = true;
     for (const Field &field : element.fields) {
-        if (!field.encodes() || field.isContent())
+        if (!field.encodes() || field.has(Fields::kContent))
             continue;
-        body.append(first ? " " : "' ").append(field.attr).append("='");
-        appendValue(body, field, record + base + field.offset, args);
+        const int mark = body.size();
+        body.append(first ? " " : "' ").append(field.wireName(true)).append("='");
+        if (!appendValue(body, field, record, base, args, field.has(Fields::kOmitEmpty))) {
+            body.truncate(mark);
+            continue;
+        }
         first = false;
     }
-    const char *quote = first ? "" : "'";
-    switch (element.close) {
-    case Close::Empty: body.append(quote).append(" />\n"); return;
-    case Close::EmptyTight: body.append(quote).append("/>\n"); return;
-    case Close::EmptyBare: body.append(quote).append("/>"); return;
-    case Close::Open: body.append(quote).append(">\n"); break;
-    case Close::OpenSpaced: body.append(quote).append(" >\n"); break;
-    }
+    if (!first)
+        body.append('\'');
+    body.append(style.afterAttrs);
+    if (!style.hasEnd)
+        return true;
     for (const Field &field : element.fields) {
-        if (!field.encodes())
-            continue;
-        if (field.conv == Conv::Actions)
-            WriteActions(body, record + base + field.offset, field.width / 4);
-        else if (field.conv == Conv::Segments)
-            WriteSegments(body, reinterpret_cast<const ScheduleSegment *>(record + base + field.offset),
-                          field.width / 8);
+        if (field.encodes() && field.has(Fields::kContent))
+            appendValue(body, field, record, base, args, false);
     }
-    for (const Element &child : element.children)
-        encodeElement(body, child, record, base, args.channel, args.stream);
-    body.append("</").append(element.name).append(">\n");
+    for (const Element &child : element.children) {
+        if (!encodeElement(body, child, record, size, base, args))
+            return false;
+    }
+    body.append(style.endLead).append("</").append(element.name).append('>').append(style.endTail);
+    return true;
 }
 
-void encodeElement(QByteArray &body, const Element &element, const uint8_t *record, std::size_t base,
-                   uint32_t channel, uint32_t stream)
+bool encodeElement(QByteArray &body, const Element &element, const uint8_t *record, std::size_t size,
+                   std::size_t base, Arguments args)
 {
-    for (uint32_t i = 0; i < element.count; ++i)
-        encodeEntry(body, element, record, base + element.offset + i * element.stride, {channel, stream, i});
+    if (!element.encodes() || !conditionHolds(element.when, record, size, base))
+        return true;
+    const std::size_t first = base + element.offset;
+    uint32_t from = 0;
+    uint32_t entries = element.writeCount ? element.writeCount : element.count;
+    if (element.write == Write::First) {
+        entries = 1;
+    } else if (element.write == Write::StreamEntry) {
+        if (args.stream >= element.count)
+            return false; // the record has no entry for this stream
+        from = args.stream;
+        entries = 1;
+    }
+    for (uint32_t i = from; i < from + entries; ++i) {
+        const std::size_t entry = first + std::size_t(i) * element.stride;
+        if (!conditionHolds(element.entryIf, record, size, entry))
+            continue;
+        if (element.repeated() || element.write != Write::All)
+            args.index = i;
+        if (!encodeEntry(body, element, record, size, entry, args))
+            return false;
+        if (element.trailer)
+            body.append(element.trailer);
+    }
+    return true;
 }
+
+/** Room reserved for a body: most bodies fit without growing. */
+constexpr int kBodyReserve = 1024;
 
 } // namespace
 
-int32_t DecodeRecord(const RecordLayout &layout, Span<Element> elements, const CHXml &doc, void *record,
+int32_t DecodeRecord(const RecordKind &kind, Span<Element> elements, const CHXml &doc, void *record,
                      uint32_t size, uint32_t channel, uint32_t stream)
 {
     if (!record)
-        return (layout.options & kNullRecordCode) ? ORKNET_ERR_NULL_RECORD : ORKNET_ERR_FAILED;
-    if (layout.options & kNoRecordCheck) {
+        return (kind.options & kNullRecordCode) ? ORKNET_ERR_NULL_RECORD : ORKNET_ERR_FAILED;
+    if (kind.options & kNoRecordCheck) {
         const QByteArray code = doc.SelectText("root/code");
         if (!code.isEmpty() && std::strtol(code.constData(), nullptr, 10) == ORKNET_DEV_NO_RECORD)
             return ORKNET_DEV_NO_RECORD;
     }
     const Target target{static_cast<uint8_t *>(record), size};
-    if (layout.options & kClearFirst)
-        std::memset(record, 0, std::min(size, layout.size));
+    if (kind.options & kClearFirst)
+        std::memset(record, 0, std::min(size, kind.size));
+    const Arguments args{channel, stream, 0};
     for (const Element &element : elements) {
-        const bool found = decodeElement(element, doc, nullptr, target, 0, channel, stream);
-        if (!found && (layout.options & kRequireElement))
+        const bool found = decodeElement(element, doc, nullptr, target, 0, args);
+        if (!found && (kind.options & kRequireElement))
             return ORKNET_ERR_FAILED;
     }
     return ORKNET_OK;
 }
 
-int32_t EncodeRecord(const RecordLayout &layout, const void *record, QByteArray &body, uint32_t channel,
+int32_t EncodeRecord(const RecordKind &kind, const void *record, QByteArray &body, uint32_t channel,
                      uint32_t stream)
 {
-    if (layout.encodeKind == EncodeKind::Fails)
+    if (kind.encode == Encode::Fails)
         return ORKNET_ERR_FAILED;
-    if (layout.encodeKind == EncodeKind::EmptyOk) {
+    if (kind.encode == Encode::EmptyOk) {
         body.clear();
         return ORKNET_OK;
     }
     if (!record)
         return ORKNET_ERR_FAILED;
-    body = layout.header == Header::Gbk ? QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n")
-                                      : QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n");
-    for (const Element &element : layout.encode)
-        encodeElement(body, element, static_cast<const uint8_t *>(record), 0, channel, stream);
-    body.append((layout.options & kRootBare) ? "</root>" : "</root>\n");
+    QByteArray out;
+    out.reserve(kBodyReserve);
+    out.append(kind.header == Header::Gbk ? "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<root>\n"
+                                          : "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n");
+    const auto *bytes = static_cast<const uint8_t *>(record);
+    for (const Element &element : kind.elements) {
+        if (!encodeElement(out, element, bytes, kind.size, 0, Arguments{channel, stream, 0}))
+            return ORKNET_ERR_FAILED;
+    }
+    out.append((kind.options & kRootBare) ? "</root>" : "</root>\n");
+    body = out;
     return ORKNET_OK;
 }
 

@@ -2,103 +2,56 @@
 #define ORKNET_PARAMS_CODEC_H
 
 // The codec engine: reads a record from a parsed reply and writes a record
-// into a request body by walking the record's table (param_table.h), and the
-// shared routines the tables and the special shapes use.
+// into a request body by walking its layout (layout.h). The conversions of
+// single values are those of the field-value layer (fields/).
 
-#include "params/param_table.h"
-
-#include <orknet/orknet_params.h>
+#include "params/layout.h"
 
 #include "core_base/xml/chxml.h"
+#include "fields/value.h"
+#include "fields/wire.h"
 
 #include <QByteArray>
 
-#include <cstddef>
 #include <cstdint>
 
 namespace ZARIRI {
 namespace Params {
 
-// ---- texts ----------------------------------------------------------------
-
-/** Copies @p text into a field of @p n bytes: at most n - 1 characters, then
- *  zeros up to the end of the field. Does nothing for a null pointer or n 0. */
-void CopyBounded(char *field, const char *text, std::size_t n);
-
-/** Appends @p text (at most @p maxLen bytes, up to its first zero byte) as an
- *  attribute value: &, <, >, ' and " become their predefined entities. */
-void AppendAttributeValue(QByteArray &body, const char *text, std::size_t maxLen);
-inline void AppendAttributeValue(QByteArray &body, const QByteArray &text)
-{
-    AppendAttributeValue(body, text.constData(), std::size_t(text.size()));
-}
-
-/** Appends "<![CDATA[" text "]]>", splitting any "]]>" inside the text so
- *  that it cannot end the section early. */
-void AppendCData(QByteArray &body, const QByteArray &text);
-
-/** Enciphers a password for the wire (ordinal 1 of the cipher library);
- *  an empty text gives an empty text without calling the library. */
-QByteArray EncipherText(const QByteArray &plain);
-/** Deciphers a password read from a reply (ordinal 2 of the cipher library). */
-QByteArray DecipherText(const QByteArray &cipher);
-
-// ---- numbers and addresses --------------------------------------------------
-
-/** strtoul / strtol of a zero-terminated text with @p base (0 = automatic). */
-uint64_t ReadUnsigned(const QByteArray &text, int base = 0);
-int64_t ReadSigned(const QByteArray &text, int base = 0);
-
-/** Dotted IPv4 text to a host-order integer, as inet_addr followed by ntohl:
- *  an unparsable text gives 0xFFFFFFFF. */
-uint32_t ReadIpv4(const QByteArray &text);
-QByteArray FormatIpv4(uint32_t address);
-
-/** Reads six hexadecimal numbers joined by @p separator into @p mac (each
- *  truncated to a byte). False, and @p mac untouched, unless all six are read. */
-bool ReadMac(const QByteArray &text, char separator, uint8_t mac[6]);
-/** "%02X:%02X:%02X:%02X:%02X:%02X". */
-QByteArray FormatMac(const uint8_t mac[6]);
-
-// ---- special shapes -------------------------------------------------------
-
-inline uint32_t SegmentValue(const ScheduleSegment &segment, const SegmentPart &part)
-{
-    return SegmentValue(segment.bits, part);
-}
-inline void SetSegmentValue(ScheduleSegment &segment, const SegmentPart &part, uint32_t value)
-{
-    SetSegmentValue(segment.bits, part, value);
-}
-
-/** Fills @p segment from a segment node: all bits cleared, then each part
- *  present in the node stored. A null node leaves the segment untouched. */
-void ReadSegment(const KELVOR::CHXmlElement *node, ScheduleSegment *segment);
-/** Writes the segments whose on bit is set, each with its array index as id. */
-void WriteSegments(QByteArray &body, const ScheduleSegment *segments, int count);
-
-/** Writes "<action>%d</action>\n" for each of @p count ids (unaligned data allowed). */
-void WriteActions(QByteArray &body, const uint8_t *actions, int count);
-
-// ---- the engine -------------------------------------------------------------
+// The text and value helpers the tables and the codecs share.
+using Fields::AppendAttributeValue;
+using Fields::AppendCData;
+using Fields::CopyBounded;
+using Fields::DecipherText;
+using Fields::EncipherText;
+using Fields::FormatIpv4;
+using Fields::FormatMac;
+using Fields::LoadInt;
+using Fields::ReadIpv4;
+using Fields::ReadMac;
+using Fields::ReadSigned;
+using Fields::ReadUnsigned;
+using Fields::StoreInt;
 
 /**
  * Reads the reply @p doc into @p record (@p size bytes; nothing is written
- * beyond it) through @p elements of @p layout. Fields whose value is absent
+ * beyond it) through @p elements of @p kind. Fields whose value is absent
  * keep their contents.
  * @return ORKNET_OK; ORKNET_ERR_FAILED (or ORKNET_ERR_NULL_RECORD) for a null
  *         record; ORKNET_DEV_NO_RECORD; ORKNET_ERR_FAILED when a required
- *         element is missing (see the layout's options).
+ *         element is missing (see the kind's options).
  */
-int32_t DecodeRecord(const RecordLayout &layout, Span<Element> elements, const KELVOR::CHXml &doc, void *record,
+int32_t DecodeRecord(const RecordKind &kind, Span<Element> elements, const KELVOR::CHXml &doc, void *record,
                      uint32_t size, uint32_t channel, uint32_t stream);
 
 /**
- * Replaces @p body with the request body of @p record.
- * @return ORKNET_OK; ORKNET_ERR_FAILED for a null record or a record kind
- *         that cannot be set (body then unchanged).
+ * Replaces @p body with the request body of @p record (at least the kind's
+ * size bytes).
+ * @return ORKNET_OK; ORKNET_ERR_FAILED for a null record, a record kind that
+ *         cannot be set, or an entry the arguments name that the record
+ *         lacks (body then unchanged).
  */
-int32_t EncodeRecord(const RecordLayout &layout, const void *record, QByteArray &body, uint32_t channel,
+int32_t EncodeRecord(const RecordKind &kind, const void *record, QByteArray &body, uint32_t channel,
                      uint32_t stream);
 
 } // namespace Params

@@ -2,143 +2,33 @@
 #define ORKNET_PARAMS_TYPE_TABLE_H
 
 // The configuration type table: for every ORKNET_CFG_ code the request path
-// of a get and of a set and the record class that converts the record. A row
-// whose record class has no table yet (record_layouts.h) is refused in both
+// of a get and of a set, the data a get sends, and the record kind that
+// converts the record. A row whose kind is not built yet is refused in both
 // directions. Data only: usable by the library and by orknetctl.
 
-#include "record_layouts.h"
+#include "params/registry.h"
 
 #include <orknet/orknet_codes.h>
-
-#include <cstring>
 
 namespace ZARIRI {
 namespace Params {
 
-/** Request data a get sends besides the time stamp. */
-enum class GetData : uint8_t {
-    None,          ///< "data=" carries the current Unix time
-    UserLinks,     ///< the fixed user-links query
-    FileListType,  ///< the file-list query of the type in the stream half
-};
-
 /** Which halves of the channel word the record uses (for documentation and orknetctl). */
-enum : uint8_t { kUsesChannel = 1, kUsesStream = 2, kUsesStreamInRequest = 4, kUsesChannelOnSet = 8 };
-
-struct TypeRow
-{
-    uint32_t code;
-    const char *name;          ///< the constant's name, "ORKNET_CFG_TIME"
-    const char *getPath;       ///< null: no get
-    const char *setPath;       ///< null: no set
-    const char *recordClass;
-    uint8_t uses;
-    GetData data;
-    const char *getPathStream; ///< get path when the stream half is non-zero (code 80)
-    const char *setPathStream; ///< set path when the stream half is non-zero (code 80)
-
-    /** The record's table, or null while its family is not built. */
-    const RecordLayout *layout() const { return findLayout(recordClass); }
-    const char *getPathFor(uint32_t stream) const { return stream && getPathStream ? getPathStream : getPath; }
-    const char *setPathFor(uint32_t stream) const { return stream && setPathStream ? setPathStream : setPath; }
-    bool canGet() const { return getPath && layout(); }
-    bool canSet() const { return setPath && layout() && layout()->encodeKind != EncodeKind::Fails; }
-};
-
-#define ORKNET_CGI(prog, query) "/cgi/" prog ".cgi?" query
+enum TypeUse : uint8_t { kUsesChannel = 1, kUsesStream = 2, kUsesStreamInRequest = 4, kUsesChannelOnSet = 8 };
 inline constexpr uint8_t kCh = kUsesChannel;
 inline constexpr uint8_t kChSt = kUsesChannel | kUsesStream;
 
-// clang-format off
-inline constexpr TypeRow kTypeTable[] = {
-    {0, "ORKNET_CFG_SYSINFO", ORKNET_CGI("devicemanage", "get=sysinfo"), nullptr, "CParamSys", 0, GetData::None, nullptr, nullptr},
-    {1, "ORKNET_CFG_DEVICEINFO", ORKNET_CGI("devicemanage", "get=deviceinfo"), ORKNET_CGI("devicemanage", "set=deviceinfo"), "CParamDeviceInfo", 0, GetData::None, nullptr, nullptr},
-    {2, "ORKNET_CFG_TIME", ORKNET_CGI("network", "get=time"), ORKNET_CGI("network", "set=time"), "CParamTime", 0, GetData::None, nullptr, nullptr},
-    {3, "ORKNET_CFG_VIDEO", ORKNET_CGI("media", "get=video"), ORKNET_CGI("media", "set=video"), "CParamVideo", kChSt, GetData::None, nullptr, nullptr},
-    {4, "ORKNET_CFG_AUDIO", ORKNET_CGI("media", "get=audio"), ORKNET_CGI("media", "set=audio"), "CParamAudio", kCh, GetData::None, nullptr, nullptr},
-    {5, "ORKNET_CFG_OSD", ORKNET_CGI("media", "get=osd"), ORKNET_CGI("media", "set=osd"), "CParamOsd", kCh, GetData::None, nullptr, nullptr},
-    {6, "ORKNET_CFG_IMG", ORKNET_CGI("media", "get=img"), ORKNET_CGI("media", "set=img"), "CParamImg", kCh, GetData::None, nullptr, nullptr},
-    {7, "ORKNET_CFG_MASK", ORKNET_CGI("media", "get=mask"), ORKNET_CGI("media", "set=mask"), "CParamMask", kCh, GetData::None, nullptr, nullptr},
-    {8, "ORKNET_CFG_ROI", ORKNET_CGI("media", "get=roi"), ORKNET_CGI("media", "set=roi"), "CParamRoi", kChSt, GetData::None, nullptr, nullptr},
-    {9, "ORKNET_CFG_MOTION", ORKNET_CGI("event", "get=motion"), ORKNET_CGI("event", "set=motion"), "CParamMotion", kCh, GetData::None, nullptr, nullptr},
-    {10, "ORKNET_CFG_AWB", ORKNET_CGI("media", "get=awb"), ORKNET_CGI("media", "set=awb"), "CParamAWB", kChSt, GetData::None, nullptr, nullptr},
-    {11, "ORKNET_CFG_AWB_11", ORKNET_CGI("media", "get=awb"), ORKNET_CGI("media", "set=awb"), "CParamAWB", kChSt, GetData::None, nullptr, nullptr},
-    {12, "ORKNET_CFG_AE", ORKNET_CGI("media", "get=ae"), ORKNET_CGI("media", "set=ae"), "CParamAE", kChSt, GetData::None, nullptr, nullptr},
-    {13, "ORKNET_CFG_ISP", ORKNET_CGI("media", "get=isp"), ORKNET_CGI("media", "set=isp"), "CParamIsp", kChSt, GetData::None, nullptr, nullptr},
-    {14, "ORKNET_CFG_ISP_14", ORKNET_CGI("media", "get=isp"), ORKNET_CGI("media", "set=isp"), "CParamIsp", kChSt, GetData::None, nullptr, nullptr},
-    {17, "ORKNET_CFG_STITCH", ORKNET_CGI("media", "get=stitch"), ORKNET_CGI("media", "set=stitch"), "CParamStitch", kChSt, GetData::None, nullptr, nullptr},
-    {18, "ORKNET_CFG_FISHEYEMASK", ORKNET_CGI("media", "get=fisheyemask"), ORKNET_CGI("media", "set=fisheyemask"), "CParamFisheyeMask", kCh, GetData::None, nullptr, nullptr},
-    {25, "ORKNET_CFG_NET", ORKNET_CGI("network", "get=net"), ORKNET_CGI("network", "set=net"), "CParamNet", 0, GetData::None, nullptr, nullptr},
-    {26, "ORKNET_CFG_DDNS", ORKNET_CGI("network", "get=ddns"), ORKNET_CGI("network", "set=ddns"), "CParamDdns", 0, GetData::None, nullptr, nullptr},
-    {27, "ORKNET_CFG_ETH", ORKNET_CGI("network", "get=eth"), ORKNET_CGI("network", "set=eth"), "CParamEth", 0, GetData::None, nullptr, nullptr},
-    {28, "ORKNET_CFG_NTP", ORKNET_CGI("network", "get=ntp"), ORKNET_CGI("network", "set=ntp"), "CParamNtp", 0, GetData::None, nullptr, nullptr},
-    {29, "ORKNET_CFG_FTP", ORKNET_CGI("network", "get=ftp"), ORKNET_CGI("network", "set=ftp"), "CParamFtp", kCh, GetData::None, nullptr, nullptr},
-    {30, "ORKNET_CFG_SMTP", ORKNET_CGI("network", "get=smtp"), ORKNET_CGI("network", "set=smtp"), "CParamSmtp", kCh, GetData::None, nullptr, nullptr},
-    {31, "ORKNET_CFG_UART", ORKNET_CGI("network", "get=uart"), ORKNET_CGI("network", "set=uart"), "CParamUart", kCh, GetData::None, nullptr, nullptr},
-    {32, "ORKNET_CFG_ALARM_CENTER", ORKNET_CGI("network", "get=alarm_center"), ORKNET_CGI("network", "set=alarm_center"), "CParamAlarmCenter", 0, GetData::None, nullptr, nullptr},
-    {33, "ORKNET_CFG_NAS", ORKNET_CGI("network", "get=nas"), ORKNET_CGI("network", "set=nas"), "CParamNas", 0, GetData::None, nullptr, nullptr},
-    {35, "ORKNET_CFG_OEM_ETH", ORKNET_CGI("network", "get=oem_eth"), ORKNET_CGI("network", "set=oem_eth"), "CParamOemEth", 0, GetData::None, nullptr, nullptr},
-    {36, "ORKNET_CFG_HTTPS", ORKNET_CGI("network", "get=https"), ORKNET_CGI("network", "set=https"), "CParamHttps", 0, GetData::None, nullptr, nullptr},
-    {37, "ORKNET_CFG_IPFILTER", ORKNET_CGI("network", "get=ipfilter"), ORKNET_CGI("network", "set=ipfilter"), "CParamIpFilter", 0, GetData::None, nullptr, nullptr},
-    {38, "ORKNET_CFG_WIFIAP", ORKNET_CGI("network", "get=wifiap"), ORKNET_CGI("network", "set=wifiap"), "CParamWifiAP", 0, GetData::None, nullptr, nullptr},
-    {39, "ORKNET_CFG_WIFISTA", ORKNET_CGI("network", "get=wifista"), ORKNET_CGI("network", "set=wifista"), "CParamWifiSTA", 0, GetData::None, nullptr, nullptr},
-    {50, "ORKNET_CFG_ACTION", ORKNET_CGI("event", "get=action"), ORKNET_CGI("event", "set=action"), "CParamAction", kUsesChannelOnSet, GetData::None, nullptr, nullptr},
-    {51, "ORKNET_CFG_SCHEME", ORKNET_CGI("event", "get=scheme"), ORKNET_CGI("event", "set=scheme"), "CParamScheme", 0, GetData::None, nullptr, nullptr},
-    {52, "ORKNET_CFG_ALARM_IO", ORKNET_CGI("event", "get=alarm_io"), ORKNET_CGI("event", "set=alarm_io"), "CParamIO", kCh, GetData::None, nullptr, nullptr},
-    {53, "ORKNET_CFG_AWB_53", ORKNET_CGI("media", "get=awb"), ORKNET_CGI("media", "set=awb"), "CParamAWB", kChSt, GetData::None, nullptr, nullptr},
-    {54, "ORKNET_CFG_USER", ORKNET_CGI("devicemanage", "get=user"), ORKNET_CGI("devicemanage", "act=user_edit"), "CParamUser", kCh, GetData::None, nullptr, nullptr},
-    {55, "ORKNET_CFG_SCHEME_55", ORKNET_CGI("event", "get=scheme"), ORKNET_CGI("event", "set=scheme"), "CParamScheme", 0, GetData::None, nullptr, nullptr},
-    {57, "ORKNET_CFG_ACTSCHEME", ORKNET_CGI("event", "get=actscheme"), ORKNET_CGI("event", "set=actscheme"), "CParamActionScheme", kCh, GetData::None, nullptr, nullptr},
-    {59, "ORKNET_CFG_ALARM_DO", ORKNET_CGI("event", "get=alarm_do"), ORKNET_CGI("event", "set=alarm_do"), "CParamDoAlarm", kCh, GetData::None, nullptr, nullptr},
-    {60, "ORKNET_CFG_REBOOT_SCHEME", ORKNET_CGI("devicemanage", "get=reboot_scheme"), ORKNET_CGI("devicemanage", "set=reboot_scheme"), "CParamRebootScheme", 0, GetData::None, nullptr, nullptr},
-    {62, "ORKNET_CFG_SHIELDLINKAGE", ORKNET_CGI("event", "get=shieldlinkage"), ORKNET_CGI("event", "set=shieldlinkage"), "CParamShieldLinkage", kCh, GetData::None, nullptr, nullptr},
-    {75, "ORKNET_CFG_ONVIF", ORKNET_CGI("network", "get=onvif"), ORKNET_CGI("network", "set=onvif"), "CParamOnvif", 0, GetData::None, nullptr, nullptr},
-    {76, "ORKNET_CFG_RTSP", ORKNET_CGI("network", "get=rtsp"), ORKNET_CGI("network", "set=rtsp"), "CParamRtsp", 0, GetData::None, nullptr, nullptr},
-    {78, "ORKNET_CFG_RTP", ORKNET_CGI("network", "get=rtp"), ORKNET_CGI("network", "set=rtp"), "CParamRtp", 0, GetData::None, nullptr, nullptr},
-    {79, "ORKNET_CFG_MOBILE", ORKNET_CGI("network", "get=mobile"), ORKNET_CGI("network", "set=mobile"), "CParamMobile", 0, GetData::None, nullptr, nullptr},
-    {80, "ORKNET_CFG_RTMP", ORKNET_CGI("network", "get=rtmp"), ORKNET_CGI("network", "set=rtmp"), "CParamRTMP", kUsesStream, GetData::None, ORKNET_CGI("network", "get=rtmpex"), ORKNET_CGI("network", "set=rtmpex")},
-    {81, "ORKNET_CFG_HIK", ORKNET_CGI("network", "get=hik"), ORKNET_CGI("network", "set=hik"), "CParamHik", 0, GetData::None, nullptr, nullptr},
-    {82, "ORKNET_CFG_MEARI", ORKNET_CGI("network", "get=meari"), ORKNET_CGI("network", "set=meari"), "CParamMeari", 0, GetData::None, nullptr, nullptr},
-    {100, "ORKNET_CFG_PERIMETER_100", nullptr, ORKNET_CGI("ai", "set=perimeter"), "CParamPerimeter", kCh, GetData::None, nullptr, nullptr},
-    {101, "ORKNET_CFG_PERIMETER", ORKNET_CGI("ai", "get=perimeter"), ORKNET_CGI("ai", "set=perimeter"), "CParamPerimeter", kCh, GetData::None, nullptr, nullptr},
-    {102, "ORKNET_CFG_LINECROSSING", ORKNET_CGI("ai", "get=linecrossing"), ORKNET_CGI("ai", "set=linecrossing"), "CParamLineCrossing", kCh, GetData::None, nullptr, nullptr},
-    {105, "ORKNET_CFG_PERIMETERINTRUSION", ORKNET_CGI("ai", "get=perimeterintrusion"), ORKNET_CGI("ai", "set=perimeterintrusion"), "CParamPerimeterIntrusion", kCh, GetData::None, nullptr, nullptr},
-    {106, "ORKNET_CFG_FACE", ORKNET_CGI("ai", "get=face"), ORKNET_CGI("ai", "set=face"), "CParamFace", kCh, GetData::None, nullptr, nullptr},
-    {125, "ORKNET_CFG_PTZ", ORKNET_CGI("ptz", "get=ptz"), ORKNET_CGI("ptz", "set=ptz"), "CParamPtz", 0, GetData::None, nullptr, nullptr},
-    {126, "ORKNET_CFG_PRESET", ORKNET_CGI("ptz", "get=preset"), ORKNET_CGI("ptz", "act=preset_add"), "CParamPreset", 0, GetData::None, nullptr, nullptr},
-    {127, "ORKNET_CFG_TOUR", ORKNET_CGI("ptz", "get=tour"), ORKNET_CGI("ptz", "act=tour_add"), "CParamTour", 0, GetData::None, nullptr, nullptr},
-    {128, "ORKNET_CFG_TRACK", ORKNET_CGI("ptz", "get=track"), nullptr, "CParamTrack", 0, GetData::None, nullptr, nullptr},
-    {136, "ORKNET_CFG_DIGITPTZ", ORKNET_CGI("media", "get=digitptz"), ORKNET_CGI("media", "set=digitptz"), "CParamDigitPtz", kCh, GetData::None, nullptr, nullptr},
-    {200, "ORKNET_CFG_SD", ORKNET_CGI("storage", "get=sd"), nullptr, "CParamStorage", 0, GetData::None, nullptr, nullptr},
-    {201, "ORKNET_CFG_VOICE_FILE_LIST", ORKNET_CGI("event", "act=alarm_voice_file_list"), nullptr, "CParamVoiceFile", 0, GetData::None, nullptr, nullptr},
-    {202, "ORKNET_CFG_ONVIFEX", ORKNET_CGI("network", "get=onvifex"), ORKNET_CGI("network", "set=onvifex"), "CParamOnvifEx", 0, GetData::None, nullptr, nullptr},
-    {203, "ORKNET_CFG_MOBILE_CUID", ORKNET_CGI("network", "get=mobile_cuid"), nullptr, "CParamMobileCUID", 0, GetData::None, nullptr, nullptr},
-    {204, "ORKNET_CFG_SYSMODULE", ORKNET_CGI("devicemanage", "get=sysmodule"), nullptr, "CParamSysModule", 0, GetData::None, nullptr, nullptr},
-    {205, "ORKNET_CFG_FTP_TEST", ORKNET_CGI("network", "get=ftp_test"), nullptr, "CParamFtpTest", 0, GetData::None, nullptr, nullptr},
-    {206, "ORKNET_CFG_SMTP_TEST", ORKNET_CGI("network", "get=smtp_test"), nullptr, "CParamSmtpTest", 0, GetData::None, nullptr, nullptr},
-    {207, "ORKNET_CFG_RESOURCE_MONITOR", ORKNET_CGI("devicemanage", "get=resource_monitor"), nullptr, "CParamResourceMonitor", 0, GetData::None, nullptr, nullptr},
-    {208, "ORKNET_CFG_SYS_CAP_ALL", ORKNET_CGI("ability", "ability=sys_cap_all"), nullptr, "CParamSysCapability", 0, GetData::None, nullptr, nullptr},
-    {209, "ORKNET_CFG_USER_LINKS", ORKNET_CGI("network", "act=user_links"), nullptr, "CParamUserLink", 0, GetData::UserLinks, nullptr, nullptr},
-    {210, "ORKNET_CFG_HTTPS_FILE_LIST", ORKNET_CGI("event", "act=https_file_list"), nullptr, "CParamHttpsFile", kUsesStreamInRequest, GetData::FileListType, nullptr, nullptr},
-    {211, "ORKNET_CFG_NASINFO", ORKNET_CGI("storage", "get=nasinfo"), nullptr, "CParamNasInfo", 0, GetData::None, nullptr, nullptr},
-    {212, "ORKNET_CFG_FACEEX", ORKNET_CGI("ai", "get=faceex"), ORKNET_CGI("ai", "set=faceex"), "CParamFace", kCh, GetData::None, nullptr, nullptr},
-    {213, "ORKNET_CFG_PERIMETER_DEF", ORKNET_CGI("ai", "get=perimeter_def"), nullptr, "CParamPerimeter", kCh, GetData::None, nullptr, nullptr},
-    {214, "ORKNET_CFG_LINECROSSING_DEF", ORKNET_CGI("ai", "get=linecrossing_def"), nullptr, "CParamLineCrossing", kCh, GetData::None, nullptr, nullptr},
-    {215, "ORKNET_CFG_PERIMETERINTRUSION_DEF", ORKNET_CGI("ai", "get=perimeterintrusion_def"), nullptr, "CParamPerimeterIntrusion", kCh, GetData::None, nullptr, nullptr},
-    {216, "ORKNET_CFG_FACE_DEF", ORKNET_CGI("ai", "get=face_def"), nullptr, "CParamFace", kCh, GetData::None, nullptr, nullptr},
-    {217, "ORKNET_CFG_WORKINGSTATUS", ORKNET_CGI("ai", "get=workingstatus"), ORKNET_CGI("ai", "set=workingstatus"), "CParamWorkingStatus", kCh, GetData::None, nullptr, nullptr},
-    {218, "ORKNET_CFG_AI_RULE_NUM", ORKNET_CGI("ability", "ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,max_ai_face_rule"), nullptr, "CParamAiAreaRuleNum", kCh, GetData::None, nullptr, nullptr},
-    {219, "ORKNET_CFG_OEM_FILE_LIST", ORKNET_CGI("event", "act=oem_file_list"), nullptr, "CParamOemFiles", 0, GetData::None, nullptr, nullptr},
-    {220, "ORKNET_CFG_PTZ_TYPE", ORKNET_CGI("ptz", "get=ptz_type"), nullptr, "CParamPtzType", 0, GetData::None, nullptr, nullptr},
-    {221, "ORKNET_CFG_WIFI_APCONNECT", ORKNET_CGI("network", "get=wifi_apconnect"), nullptr, "CParamWifiApConnect", 0, GetData::None, nullptr, nullptr},
-    {222, "ORKNET_CFG_WIFI_SCAN", ORKNET_CGI("network", "get=wifi_scan"), nullptr, "CParamWifiScan", 0, GetData::None, nullptr, nullptr},
-    {500, "ORKNET_CFG_VIDEO_DEF", ORKNET_CGI("media", "get=video_def"), nullptr, "CParamVideo", kChSt, GetData::None, nullptr, nullptr},
+/**
+ * The "data=" value of a get (before percent-encoding): @c text, followed,
+ * when @c streamNumber is set, by the stream half of the channel word in
+ * decimal and @c suffix. Without text a get sends the current Unix time.
+ */
+struct RequestData
+{
+    const char *text = nullptr;
+    bool streamNumber = false;
+    const char *suffix = nullptr;
 };
-// clang-format on
-#undef ORKNET_CGI
-
-/** The extended read (only ORKNET_CFG_DEVICEINFO has one). */
-inline constexpr const char *kDeviceInfoExtendedPath = "/cgi/devicemanage.cgi?get=deviceinfoxml";
 
 /** Request data of the user-links get, sent as it is (two blanks after "userlink"). */
 inline constexpr const char *kUserLinksData =
@@ -146,6 +36,361 @@ inline constexpr const char *kUserLinksData =
 /** The file-list query: prefix, the file type in decimal, suffix. */
 inline constexpr const char *kFileListDataPrefix = "<?xml version=\"1.0\"?><root><file type='";
 inline constexpr const char *kFileListDataSuffix = "' /></root>";
+
+/** One configuration type. Build with type() and the modifiers. */
+struct TypeRow
+{
+    uint32_t code = 0;
+    const char *name = nullptr;          ///< the constant's name, "ORKNET_CFG_TIME"
+    const RecordKind *kind = nullptr;
+    const char *getPath = nullptr;       ///< null: no get
+    const char *setPath = nullptr;       ///< null: no set
+    const char *getPathStream = nullptr; ///< get path when the stream half is not 0
+    const char *setPathStream = nullptr; ///< set path when the stream half is not 0
+    const char *extendedPath = nullptr;  ///< get path of the extended read (V2); null: none
+    RequestData data;
+    uint8_t halves = 0;                  ///< TypeUse flags
+
+    constexpr TypeRow get(const char *path) const
+    {
+        TypeRow r = *this;
+        r.getPath = path;
+        return r;
+    }
+    constexpr TypeRow set(const char *path) const
+    {
+        TypeRow r = *this;
+        r.setPath = path;
+        return r;
+    }
+    /** Other paths when the stream half of the channel word is not 0. */
+    constexpr TypeRow byStream(const char *getter, const char *setter) const
+    {
+        TypeRow r = *this;
+        r.getPathStream = getter;
+        r.setPathStream = setter;
+        return r;
+    }
+    /** The path of the extended read. */
+    constexpr TypeRow extended(const char *path) const
+    {
+        TypeRow r = *this;
+        r.extendedPath = path;
+        return r;
+    }
+    /** A get sends @p text as its data. */
+    constexpr TypeRow sending(const char *text) const
+    {
+        TypeRow r = *this;
+        r.data = RequestData{text, false, nullptr};
+        return r;
+    }
+    /** A get sends @p prefix, the stream half in decimal and @p suffix as its data. */
+    constexpr TypeRow sendingStream(const char *prefix, const char *suffix) const
+    {
+        TypeRow r = *this;
+        r.data = RequestData{prefix, true, suffix};
+        return r;
+    }
+    constexpr TypeRow uses(uint8_t flags) const
+    {
+        TypeRow r = *this;
+        r.halves = flags;
+        return r;
+    }
+
+    const char *getPathFor(uint32_t stream) const { return stream && getPathStream ? getPathStream : getPath; }
+    const char *setPathFor(uint32_t stream) const { return stream && setPathStream ? setPathStream : setPath; }
+    bool canGet() const { return getPath && kind->built; }
+    bool canSet() const { return setPath && kind->built && kind->encode != Encode::Fails; }
+    bool canGetExtended() const { return extendedPath && kind->built && !kind->extended.empty(); }
+};
+
+/** A configuration type: its code, the constant's name and its record kind. */
+constexpr TypeRow type(uint32_t code, const char *name, const RecordKind &kind)
+{
+    TypeRow r;
+    r.code = code;
+    r.name = name;
+    r.kind = &kind;
+    return r;
+}
+
+#define ORKNET_TYPE(constant) constant, #constant
+#define ORKNET_CGI(prog, query) "/cgi/" prog ".cgi?" query
+
+// clang-format off
+inline constexpr TypeRow kTypeTable[] = {
+    type(ORKNET_TYPE(ORKNET_CFG_SYSINFO), Device::kSys)
+        .get(ORKNET_CGI("devicemanage", "get=sysinfo")),
+    type(ORKNET_TYPE(ORKNET_CFG_DEVICEINFO), Device::kDeviceInfo)
+        .get(ORKNET_CGI("devicemanage", "get=deviceinfo"))
+        .set(ORKNET_CGI("devicemanage", "set=deviceinfo"))
+        .extended(ORKNET_CGI("devicemanage", "get=deviceinfoxml")),
+    type(ORKNET_TYPE(ORKNET_CFG_TIME), Device::kTime)
+        .get(ORKNET_CGI("network", "get=time"))
+        .set(ORKNET_CGI("network", "set=time")),
+    type(ORKNET_TYPE(ORKNET_CFG_VIDEO), Media::kVideo)
+        .get(ORKNET_CGI("media", "get=video"))
+        .set(ORKNET_CGI("media", "set=video"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_AUDIO), Media::kAudio)
+        .get(ORKNET_CGI("media", "get=audio"))
+        .set(ORKNET_CGI("media", "set=audio"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_OSD), Media::kOsd)
+        .get(ORKNET_CGI("media", "get=osd"))
+        .set(ORKNET_CGI("media", "set=osd"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_IMG), Media::kImg)
+        .get(ORKNET_CGI("media", "get=img"))
+        .set(ORKNET_CGI("media", "set=img"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_MASK), Media::kMask)
+        .get(ORKNET_CGI("media", "get=mask"))
+        .set(ORKNET_CGI("media", "set=mask"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_ROI), Media::kRoi)
+        .get(ORKNET_CGI("media", "get=roi"))
+        .set(ORKNET_CGI("media", "set=roi"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_MOTION), Event::kMotion)
+        .get(ORKNET_CGI("event", "get=motion"))
+        .set(ORKNET_CGI("event", "set=motion"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_AWB), Media::kAWB)
+        .get(ORKNET_CGI("media", "get=awb"))
+        .set(ORKNET_CGI("media", "set=awb"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_AWB_11), Media::kAWB)
+        .get(ORKNET_CGI("media", "get=awb"))
+        .set(ORKNET_CGI("media", "set=awb"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_AE), Media::kAE)
+        .get(ORKNET_CGI("media", "get=ae"))
+        .set(ORKNET_CGI("media", "set=ae"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_ISP), Media::kIsp)
+        .get(ORKNET_CGI("media", "get=isp"))
+        .set(ORKNET_CGI("media", "set=isp"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_ISP_14), Media::kIsp)
+        .get(ORKNET_CGI("media", "get=isp"))
+        .set(ORKNET_CGI("media", "set=isp"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_STITCH), Media::kStitch)
+        .get(ORKNET_CGI("media", "get=stitch"))
+        .set(ORKNET_CGI("media", "set=stitch"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_FISHEYEMASK), Media::kFisheyeMask)
+        .get(ORKNET_CGI("media", "get=fisheyemask"))
+        .set(ORKNET_CGI("media", "set=fisheyemask"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_NET), Net::kNet)
+        .get(ORKNET_CGI("network", "get=net"))
+        .set(ORKNET_CGI("network", "set=net")),
+    type(ORKNET_TYPE(ORKNET_CFG_DDNS), Net::kDdns)
+        .get(ORKNET_CGI("network", "get=ddns"))
+        .set(ORKNET_CGI("network", "set=ddns")),
+    type(ORKNET_TYPE(ORKNET_CFG_ETH), Net::kEth)
+        .get(ORKNET_CGI("network", "get=eth"))
+        .set(ORKNET_CGI("network", "set=eth")),
+    type(ORKNET_TYPE(ORKNET_CFG_NTP), Net::kNtp)
+        .get(ORKNET_CGI("network", "get=ntp"))
+        .set(ORKNET_CGI("network", "set=ntp")),
+    type(ORKNET_TYPE(ORKNET_CFG_FTP), Net::kFtp)
+        .get(ORKNET_CGI("network", "get=ftp"))
+        .set(ORKNET_CGI("network", "set=ftp"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_SMTP), Net::kSmtp)
+        .get(ORKNET_CGI("network", "get=smtp"))
+        .set(ORKNET_CGI("network", "set=smtp"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_UART), Net::kUart)
+        .get(ORKNET_CGI("network", "get=uart"))
+        .set(ORKNET_CGI("network", "set=uart"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_ALARM_CENTER), Net::kAlarmCenter)
+        .get(ORKNET_CGI("network", "get=alarm_center"))
+        .set(ORKNET_CGI("network", "set=alarm_center")),
+    type(ORKNET_TYPE(ORKNET_CFG_NAS), Net::kNas)
+        .get(ORKNET_CGI("network", "get=nas"))
+        .set(ORKNET_CGI("network", "set=nas")),
+    type(ORKNET_TYPE(ORKNET_CFG_OEM_ETH), Net::kOemEth)
+        .get(ORKNET_CGI("network", "get=oem_eth"))
+        .set(ORKNET_CGI("network", "set=oem_eth")),
+    type(ORKNET_TYPE(ORKNET_CFG_HTTPS), Net::kHttps)
+        .get(ORKNET_CGI("network", "get=https"))
+        .set(ORKNET_CGI("network", "set=https")),
+    type(ORKNET_TYPE(ORKNET_CFG_IPFILTER), Net::kIpFilter)
+        .get(ORKNET_CGI("network", "get=ipfilter"))
+        .set(ORKNET_CGI("network", "set=ipfilter")),
+    type(ORKNET_TYPE(ORKNET_CFG_WIFIAP), Net::kWifiAP)
+        .get(ORKNET_CGI("network", "get=wifiap"))
+        .set(ORKNET_CGI("network", "set=wifiap")),
+    type(ORKNET_TYPE(ORKNET_CFG_WIFISTA), Net::kWifiSTA)
+        .get(ORKNET_CGI("network", "get=wifista"))
+        .set(ORKNET_CGI("network", "set=wifista")),
+    type(ORKNET_TYPE(ORKNET_CFG_ACTION), Event::kAction)
+        .get(ORKNET_CGI("event", "get=action"))
+        .set(ORKNET_CGI("event", "set=action"))
+        .uses(kUsesChannelOnSet),
+    type(ORKNET_TYPE(ORKNET_CFG_SCHEME), Event::kScheme)
+        .get(ORKNET_CGI("event", "get=scheme"))
+        .set(ORKNET_CGI("event", "set=scheme")),
+    type(ORKNET_TYPE(ORKNET_CFG_ALARM_IO), Event::kIO)
+        .get(ORKNET_CGI("event", "get=alarm_io"))
+        .set(ORKNET_CGI("event", "set=alarm_io"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_AWB_53), Media::kAWB)
+        .get(ORKNET_CGI("media", "get=awb"))
+        .set(ORKNET_CGI("media", "set=awb"))
+        .uses(kChSt),
+    type(ORKNET_TYPE(ORKNET_CFG_USER), Device::kUser)
+        .get(ORKNET_CGI("devicemanage", "get=user"))
+        .set(ORKNET_CGI("devicemanage", "act=user_edit"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_SCHEME_55), Event::kScheme)
+        .get(ORKNET_CGI("event", "get=scheme"))
+        .set(ORKNET_CGI("event", "set=scheme")),
+    type(ORKNET_TYPE(ORKNET_CFG_ACTSCHEME), Event::kActionScheme)
+        .get(ORKNET_CGI("event", "get=actscheme"))
+        .set(ORKNET_CGI("event", "set=actscheme"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_ALARM_DO), Event::kDoAlarm)
+        .get(ORKNET_CGI("event", "get=alarm_do"))
+        .set(ORKNET_CGI("event", "set=alarm_do"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_REBOOT_SCHEME), Device::kRebootScheme)
+        .get(ORKNET_CGI("devicemanage", "get=reboot_scheme"))
+        .set(ORKNET_CGI("devicemanage", "set=reboot_scheme")),
+    type(ORKNET_TYPE(ORKNET_CFG_SHIELDLINKAGE), Event::kShieldLinkage)
+        .get(ORKNET_CGI("event", "get=shieldlinkage"))
+        .set(ORKNET_CGI("event", "set=shieldlinkage"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_ONVIF), Net::kOnvif)
+        .get(ORKNET_CGI("network", "get=onvif"))
+        .set(ORKNET_CGI("network", "set=onvif")),
+    type(ORKNET_TYPE(ORKNET_CFG_RTSP), Net::kRtsp)
+        .get(ORKNET_CGI("network", "get=rtsp"))
+        .set(ORKNET_CGI("network", "set=rtsp")),
+    type(ORKNET_TYPE(ORKNET_CFG_RTP), Net::kRtp)
+        .get(ORKNET_CGI("network", "get=rtp"))
+        .set(ORKNET_CGI("network", "set=rtp")),
+    type(ORKNET_TYPE(ORKNET_CFG_MOBILE), Net::kMobile)
+        .get(ORKNET_CGI("network", "get=mobile"))
+        .set(ORKNET_CGI("network", "set=mobile")),
+    type(ORKNET_TYPE(ORKNET_CFG_RTMP), Net::kRtmp)
+        .get(ORKNET_CGI("network", "get=rtmp"))
+        .set(ORKNET_CGI("network", "set=rtmp"))
+        .byStream(ORKNET_CGI("network", "get=rtmpex"), ORKNET_CGI("network", "set=rtmpex"))
+        .uses(kUsesStream),
+    type(ORKNET_TYPE(ORKNET_CFG_HIK), Net::kHik)
+        .get(ORKNET_CGI("network", "get=hik"))
+        .set(ORKNET_CGI("network", "set=hik")),
+    type(ORKNET_TYPE(ORKNET_CFG_MEARI), Net::kMeari)
+        .get(ORKNET_CGI("network", "get=meari"))
+        .set(ORKNET_CGI("network", "set=meari")),
+    type(ORKNET_TYPE(ORKNET_CFG_PERIMETER_100), Analytics::kPerimeter)
+        .set(ORKNET_CGI("ai", "set=perimeter"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_PERIMETER), Analytics::kPerimeter)
+        .get(ORKNET_CGI("ai", "get=perimeter"))
+        .set(ORKNET_CGI("ai", "set=perimeter"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_LINECROSSING), Analytics::kLineCrossing)
+        .get(ORKNET_CGI("ai", "get=linecrossing"))
+        .set(ORKNET_CGI("ai", "set=linecrossing"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_PERIMETERINTRUSION), Analytics::kPerimeterIntrusion)
+        .get(ORKNET_CGI("ai", "get=perimeterintrusion"))
+        .set(ORKNET_CGI("ai", "set=perimeterintrusion"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_FACE), Analytics::kFace)
+        .get(ORKNET_CGI("ai", "get=face"))
+        .set(ORKNET_CGI("ai", "set=face"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_PTZ), Ptz::kPtz)
+        .get(ORKNET_CGI("ptz", "get=ptz"))
+        .set(ORKNET_CGI("ptz", "set=ptz")),
+    type(ORKNET_TYPE(ORKNET_CFG_PRESET), Ptz::kPreset)
+        .get(ORKNET_CGI("ptz", "get=preset"))
+        .set(ORKNET_CGI("ptz", "act=preset_add")),
+    type(ORKNET_TYPE(ORKNET_CFG_TOUR), Ptz::kTour)
+        .get(ORKNET_CGI("ptz", "get=tour"))
+        .set(ORKNET_CGI("ptz", "act=tour_add")),
+    type(ORKNET_TYPE(ORKNET_CFG_TRACK), Ptz::kTrack)
+        .get(ORKNET_CGI("ptz", "get=track")),
+    type(ORKNET_TYPE(ORKNET_CFG_DIGITPTZ), Media::kDigitPtz)
+        .get(ORKNET_CGI("media", "get=digitptz"))
+        .set(ORKNET_CGI("media", "set=digitptz"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_SD), Device::kStorage)
+        .get(ORKNET_CGI("storage", "get=sd")),
+    type(ORKNET_TYPE(ORKNET_CFG_VOICE_FILE_LIST), Event::kVoiceFile)
+        .get(ORKNET_CGI("event", "act=alarm_voice_file_list")),
+    type(ORKNET_TYPE(ORKNET_CFG_ONVIFEX), Net::kOnvifEx)
+        .get(ORKNET_CGI("network", "get=onvifex"))
+        .set(ORKNET_CGI("network", "set=onvifex")),
+    type(ORKNET_TYPE(ORKNET_CFG_MOBILE_CUID), Net::kMobileCuid)
+        .get(ORKNET_CGI("network", "get=mobile_cuid")),
+    type(ORKNET_TYPE(ORKNET_CFG_SYSMODULE), Device::kSysModule)
+        .get(ORKNET_CGI("devicemanage", "get=sysmodule")),
+    type(ORKNET_TYPE(ORKNET_CFG_FTP_TEST), Net::kFtpTest)
+        .get(ORKNET_CGI("network", "get=ftp_test")),
+    type(ORKNET_TYPE(ORKNET_CFG_SMTP_TEST), Net::kSmtpTest)
+        .get(ORKNET_CGI("network", "get=smtp_test")),
+    type(ORKNET_TYPE(ORKNET_CFG_RESOURCE_MONITOR), Device::kResourceMonitor)
+        .get(ORKNET_CGI("devicemanage", "get=resource_monitor")),
+    type(ORKNET_TYPE(ORKNET_CFG_SYS_CAP_ALL), Device::kSysCapability)
+        .get(ORKNET_CGI("ability", "ability=sys_cap_all")),
+    type(ORKNET_TYPE(ORKNET_CFG_USER_LINKS), Device::kUserLink)
+        .get(ORKNET_CGI("network", "act=user_links"))
+        .sending(kUserLinksData),
+    type(ORKNET_TYPE(ORKNET_CFG_HTTPS_FILE_LIST), Event::kHttpsFile)
+        .get(ORKNET_CGI("event", "act=https_file_list"))
+        .uses(kUsesStreamInRequest)
+        .sendingStream(kFileListDataPrefix, kFileListDataSuffix),
+    type(ORKNET_TYPE(ORKNET_CFG_NASINFO), Device::kNasInfo)
+        .get(ORKNET_CGI("storage", "get=nasinfo")),
+    type(ORKNET_TYPE(ORKNET_CFG_FACEEX), Analytics::kFace)
+        .get(ORKNET_CGI("ai", "get=faceex"))
+        .set(ORKNET_CGI("ai", "set=faceex"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_PERIMETER_DEF), Analytics::kPerimeter)
+        .get(ORKNET_CGI("ai", "get=perimeter_def"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_LINECROSSING_DEF), Analytics::kLineCrossing)
+        .get(ORKNET_CGI("ai", "get=linecrossing_def"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_PERIMETERINTRUSION_DEF), Analytics::kPerimeterIntrusion)
+        .get(ORKNET_CGI("ai", "get=perimeterintrusion_def"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_FACE_DEF), Analytics::kFace)
+        .get(ORKNET_CGI("ai", "get=face_def"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_WORKINGSTATUS), Analytics::kWorkingStatus)
+        .get(ORKNET_CGI("ai", "get=workingstatus"))
+        .set(ORKNET_CGI("ai", "set=workingstatus"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_AI_RULE_NUM), Analytics::kAiAreaRuleNum)
+        .get(ORKNET_CGI("ability", "ability=max_ai_vg_rule,max_ai_region_rule,max_ai_pv_rule,max_ai_face_rule"))
+        .uses(kCh),
+    type(ORKNET_TYPE(ORKNET_CFG_OEM_FILE_LIST), Event::kOemFiles)
+        .get(ORKNET_CGI("event", "act=oem_file_list")),
+    type(ORKNET_TYPE(ORKNET_CFG_PTZ_TYPE), Ptz::kPtzType)
+        .get(ORKNET_CGI("ptz", "get=ptz_type")),
+    type(ORKNET_TYPE(ORKNET_CFG_WIFI_APCONNECT), Net::kWifiApConnect)
+        .get(ORKNET_CGI("network", "get=wifi_apconnect")),
+    type(ORKNET_TYPE(ORKNET_CFG_WIFI_SCAN), Net::kWifiScan)
+        .get(ORKNET_CGI("network", "get=wifi_scan")),
+    type(ORKNET_TYPE(ORKNET_CFG_VIDEO_DEF), Media::kVideo)
+        .get(ORKNET_CGI("media", "get=video_def"))
+        .uses(kChSt),
+};
+// clang-format on
+#undef ORKNET_CGI
+#undef ORKNET_TYPE
 
 /** The row of @p code, or null for a code outside the table. */
 inline const TypeRow *findType(uint32_t code)

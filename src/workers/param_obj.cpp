@@ -15,7 +15,6 @@
 
 namespace ZARIRI {
 
-using Params::GetData;
 using Params::TypeRow;
 
 namespace {
@@ -33,32 +32,29 @@ bool parseBody(const QByteArray &text, int bodyStart, KELVOR::CHXml &doc)
     return doc.ParseText(body);
 }
 
-QByteArray getQuery(GetData data, const char *path, const QByteArray &authid, uint32_t stream)
+/** The target of a get of @p path: the row's data (the stream half filled in), or the current time. */
+QByteArray getQuery(const Params::RequestData &data, const char *path, const QByteArray &authid, uint32_t stream)
 {
     if (!path)
         return QByteArray();
-    switch (data) {
-    case GetData::UserLinks:
-        return Cgi::dataQuery(path, Cgi::percentEncode(Params::kUserLinksData), authid, Cgi::kAuthQuerySize);
-    case GetData::FileListType: {
-        const QByteArray xml = QByteArray(Params::kFileListDataPrefix) + QByteArray::number(stream)
-            + Params::kFileListDataSuffix;
-        return Cgi::dataQuery(path, Cgi::percentEncode(xml), authid, Cgi::kAuthQuerySize);
-    }
-    case GetData::None: break;
-    }
-    return Cgi::timeQuery(path, authid, Cgi::kAuthQuerySize);
+    if (!data.text)
+        return Cgi::timeQuery(path, authid, Cgi::kAuthQuerySize);
+    QByteArray xml(data.text);
+    if (data.streamNumber)
+        xml.append(QByteArray::number(stream)).append(data.suffix);
+    return Cgi::dataQuery(path, Cgi::percentEncode(xml), authid, Cgi::kAuthQuerySize);
 }
 
-/** The record @p use of @p type reads or writes; null when it has none. */
-const Params::RecordLayout *layoutOf(uint32_t type, CParamObj::Use use)
+/** The record kind @p use of @p type reads or writes; null when it has none. */
+const Params::RecordKind *kindOf(uint32_t type, CParamObj::Use use)
 {
     const TypeRow *row = Params::findType(type);
-    if (!row || !(use == CParamObj::Use::Set ? row->canSet() : row->canGet()))
+    if (!row)
         return nullptr;
-    if (use == CParamObj::Use::GetV2)
-        return type == ORKNET_CFG_DEVICEINFO ? &Params::Device::kDeviceInfoExtended : nullptr;
-    return row->layout();
+    const bool supported = use == CParamObj::Use::Set   ? row->canSet()
+                           : use == CParamObj::Use::Get ? row->canGet()
+                                                        : row->canGetExtended();
+    return supported ? row->kind : nullptr;
 }
 
 } // namespace
@@ -72,14 +68,14 @@ CParamObj::~CParamObj()
 
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
-    const Params::RecordLayout *layout = layoutOf(type, use);
-    return layout && size < layout->size ? ORKNET_ERR_PARAM : ORKNET_OK;
+    const Params::RecordKind *kind = kindOf(type, use);
+    return kind && size < kind->size ? ORKNET_ERR_PARAM : ORKNET_OK;
 }
 
 QByteArray CParamObj::GetTarget(uint32_t type, uint32_t stream, const QByteArray &authid)
 {
     const TypeRow *row = Params::findType(type);
-    return row ? getQuery(row->data, row->getPathFor(stream), authid, stream) : QByteArray();
+    return row && row->getPath ? getQuery(row->data, row->getPathFor(stream), authid, stream) : QByteArray();
 }
 
 int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const
@@ -114,7 +110,7 @@ int32_t CParamObj::GetConfig(uint32_t type, void *buffer, uint32_t size, uint32_
 int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream)
 {
     const TypeRow *row = Params::findType(type);
-    if (type != ORKNET_CFG_DEVICEINFO || !row || !row->canGet())
+    if (!row || !row->canGetExtended())
         return ORKNET_ERR_FAILED;
     return runGet(*row, Read::Extended, buffer, size, channel, stream);
 }
@@ -128,17 +124,13 @@ int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t 
         return ORKNET_ERR_FAILED;
     if (CheckSize(row.code, size, read == Read::Extended ? Use::GetV2 : Use::Get) != ORKNET_OK)
         return ORKNET_ERR_PARAM;
-    const std::unique_ptr<CBaseParam> param = CreateParam(row.recordClass);
-    if (!param)
-        return ORKNET_ERR_FAILED;
-
-    const QByteArray query = read == Read::Extended
-        ? getQuery(GetData::None, Params::kDeviceInfoExtendedPath, authid, stream)
-        : GetTarget(row.code, stream, authid);
+    CRecordParam param(*row.kind);
+    const QByteArray query = read == Read::Extended ? getQuery(Params::RequestData(), row.extendedPath, authid, stream)
+                                                    : GetTarget(row.code, stream, authid);
     const int32_t sent = send(host, port, query);
     if (sent != ORKNET_OK)
         return sent;
-    const int32_t result = receiveRecord(*param, read, buffer, size, channel, stream);
+    const int32_t result = receiveRecord(param, read, buffer, size, channel, stream);
     disconnectRequestChannel();
     return result;
 }
@@ -196,12 +188,9 @@ int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, u
         return ORKNET_ERR_PARAM;
 
     QByteArray body;
-    {
-        const std::unique_ptr<CBaseParam> param = CreateParam(row->recordClass);
-        const int32_t encoded = param ? param->Encode(buffer, body, channel, stream) : ORKNET_ERR_FAILED;
-        if (encoded != ORKNET_OK)
-            return encoded;
-    }
+    const int32_t encoded = CRecordParam(*row->kind).Encode(buffer, body, channel, stream);
+    if (encoded != ORKNET_OK)
+        return encoded;
     const QByteArray query =
         Cgi::authDataQuery(row->setPathFor(stream), authid, Cgi::percentEncode(body), Cgi::kWriteQuerySize);
     // A record that does not fit the request is refused: a cut body would

@@ -56,7 +56,7 @@ public:
      */
     int32_t SetConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
 
-    /** The extended read; only ORKNET_CFG_DEVICEINFO has one. Results as GetConfig. */
+    /** The extended read of the types that have one (ORKNET_CFG_DEVICEINFO). Results as GetConfig. */
     int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
 
     /** The three operations, for CheckSize(). */

@@ -1,18 +1,21 @@
 // orknetctl types, orknetctl get, orknetctl set: configuration records as JSON.
 
 #include "cli.h"
-#include "json_record.h"
+#include "params/json_view.h"
+#include "params/type_table.h"
 
 #include <orknet/orknet.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <vector>
 
 using namespace orknetctl;
-using ZARIRI::Params::RecordLayout;
+using ZARIRI::Params::RecordKind;
+namespace Json = ZARIRI::Params::Json;
 using ZARIRI::Params::TypeRow;
 
 namespace {
@@ -57,11 +60,11 @@ int runTypes(const Args &args)
         const TypeRow *row = findRow(args.positional(0));
         if (!row)
             return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
-        if (!row->layout())
+        if (!row->kind->built)
             return fail(QStringLiteral("%1: the library does not read or write %2 records yet")
-                            .arg(shortName(*row), QLatin1String(row->recordClass)),
+                            .arg(shortName(*row), QLatin1String(row->kind->name)),
                         2);
-        out(QString::fromUtf8(QJsonDocument(json::describe(*row->layout())).toJson(QJsonDocument::Indented)).trimmed());
+        out(QString::fromUtf8(QJsonDocument(Json::Describe(*row->kind)).toJson(QJsonDocument::Indented)).trimmed());
         return 0;
     }
     QJsonArray rows;
@@ -72,13 +75,13 @@ int runTypes(const Args &args)
                                     {QStringLiteral("constant"), QLatin1String(row.name)},
                                     {QStringLiteral("get"), row.canGet()},
                                     {QStringLiteral("set"), row.canSet()},
-                                    {QStringLiteral("record"), QLatin1String(row.recordClass)}});
+                                    {QStringLiteral("record"), QLatin1String(row.kind->name)}});
             continue;
         }
-        const RecordLayout *layout = row.layout();
+        const RecordKind &kind = *row.kind;
         out(QStringLiteral("%1  %2 %3  %4").arg(row.code, 3).arg(shortName(row), -32).arg(directions(row), -9)
-                .arg(layout && layout->summary ? QString::fromUtf8(layout->summary)
-                                           : QStringLiteral("%1, not supported yet").arg(QLatin1String(row.recordClass))));
+                .arg(kind.built && kind.summary ? QString::fromUtf8(kind.summary)
+                                                : QStringLiteral("%1, not supported yet").arg(QLatin1String(kind.name))));
     }
     if (asJson)
         out(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
@@ -91,7 +94,7 @@ int runTypes(const Args &args)
 struct Target
 {
     const TypeRow *row = nullptr;
-    const RecordLayout *layout = nullptr;
+    const RecordKind *kind = nullptr;
     uint32_t channelWord = 0;
 };
 
@@ -106,7 +109,7 @@ int parseTarget(const Args &args, bool set, Target *target)
     target->row = findRow(args.positional(0));
     if (!target->row)
         return fail(QStringLiteral("unknown type '%1' (see 'orknetctl types')").arg(args.positional(0)), 2);
-    target->layout = target->row->layout();
+    target->kind = target->row->kind;
     if (!(set ? target->row->canSet() : target->row->canGet()))
         return fail(QStringLiteral("%1 cannot be %2 by this library").arg(shortName(*target->row),
                                                                        set ? QStringLiteral("set") : QStringLiteral("read")), 2);
@@ -139,7 +142,7 @@ void printRecord(const Target &target, const std::vector<uint8_t> &record, bool 
         out(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex()));
         return;
     }
-    const QJsonObject object = json::toJson(*target.layout, record.data(), uint32_t(record.size()));
+    const QJsonObject object = Json::ToJson(*target.kind, record.data(), uint32_t(record.size()));
     out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed());
 }
 
@@ -152,14 +155,14 @@ int runGet(const Args &args)
         return status;
     if (rejectUnknownOptions(args))
         return 2;
-    if (extended && target.row->code != ORKNET_CFG_DEVICEINFO)
+    if (extended && !target.row->canGetExtended())
         return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
     if (raw && args.flag(QStringLiteral("json")))
         return fail(QStringLiteral("--raw and --json exclude each other"), 2);
     DeviceSession session;
     if (const int status = session.open(args, args.positional(1)))
         return status;
-    std::vector<uint8_t> record(target.layout->size, 0);
+    std::vector<uint8_t> record(target.kind->size, 0);
     const int32_t result = readRecord(session, target, record, extended);
     if (result != ORKNET_OK)
         return fail(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
@@ -189,8 +192,8 @@ int runSet(const Args &args)
         return fail(QStringLiteral("%1: a JSON object is expected").arg(source), 2);
 
     // Check the fields before anything is sent.
-    std::vector<uint8_t> record(target.layout->size, 0);
-    QString error = json::fromJson(*target.layout, document.object(), record.data(), uint32_t(record.size()));
+    std::vector<uint8_t> record(target.kind->size, 0);
+    QString error = Json::FromJson(*target.kind, document.object(), record.data(), uint32_t(record.size()));
     if (!error.isEmpty())
         return fail(error, 2);
 
@@ -203,7 +206,7 @@ int runSet(const Args &args)
         if (result != ORKNET_OK)
             return fail(QStringLiteral("reading %1 before the set failed: %2")
                             .arg(shortName(*target.row), describeResult(result)));
-        json::fromJson(*target.layout, document.object(), record.data(), uint32_t(record.size()));
+        Json::FromJson(*target.kind, document.object(), record.data(), uint32_t(record.size()));
     }
     const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
                                                   uint32_t(record.size()), target.channelWord);

@@ -2,6 +2,7 @@
 // the reading rules that are easy to get wrong.
 
 #include "params/base_param.h"
+#include "params/registry.h"
 
 #include "test_support.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 using namespace ZARIRI;
 using paramtest::filled;
@@ -21,11 +23,17 @@ namespace {
 
 const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
 
+/** The codec of the registry's kind @p className. */
 std::unique_ptr<CBaseParam> codec(const char *className)
 {
-    auto param = CreateParam(className);
-    EXPECT_TRUE(param) << className;
-    return param;
+    const Params::RecordKind *found = nullptr;
+    Params::ForEachKind([&](const Params::RecordKind &kind) {
+        if (std::strcmp(kind.name, className) == 0)
+            found = &kind;
+    });
+    EXPECT_TRUE(found && found->built) << className;
+    static const Params::RecordKind none = Params::pending("none");
+    return std::make_unique<CRecordParam>(found ? *found : none);
 }
 
 template <class T>

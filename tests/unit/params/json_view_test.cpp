@@ -1,18 +1,20 @@
 // orknetctl's JSON view, walked from the record tables: what get prints and
 // what set accepts or refuses (naming the field).
 
-#include "orknetctl/json_record.h"
+#include "params/json_view.h"
+#include "params/registry.h"
 
 #include "test_support.h"
 
 #include <orknet/orknet_params.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace ZARIRI::Params;
-namespace json = orknetctl::json;
+namespace json = ZARIRI::Params::Json;
 
 namespace {
 
@@ -24,7 +26,7 @@ QJsonObject parse(const char *text)
 TEST(JsonView, ShowsWireValuesAndNestsRepeatedElements)
 {
     const ParamTime time{126, 3, 14, 6, 9, 26, 0xC0 | 53};
-    const QJsonObject view = json::toJson(Device::kTime, reinterpret_cast<const uint8_t *>(&time), sizeof time);
+    const QJsonObject view = json::ToJson(Device::kTime, reinterpret_cast<const uint8_t *>(&time), sizeof time);
     EXPECT_EQ(view.value("year").toInt(), 2026);
     EXPECT_EQ(view.value("second").toInt(), 53);
     EXPECT_EQ(view.size(), 7);
@@ -34,14 +36,14 @@ TEST(JsonView, ShowsWireValuesAndNestsRepeatedElements)
     const uint8_t mac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
     std::memcpy(info.mac_addr, mac, sizeof mac);
     std::strcpy(info.manufacturer, "Maker");
-    const QJsonObject device = json::toJson(Device::kDeviceInfo, reinterpret_cast<const uint8_t *>(&info), sizeof info);
+    const QJsonObject device = json::ToJson(Device::kDeviceInfo, reinterpret_cast<const uint8_t *>(&info), sizeof info);
     EXPECT_EQ(device.value("ip").toString(), "192.168.1.64");
     EXPECT_EQ(device.value("mac_addr").toString(), "00:1a:2b:3c:4d:5e");
     EXPECT_EQ(device.value("manufacturer").toString(), "Maker");
 
     ParamUser users{};
     std::strcpy(users.entries[2].name, "guest");
-    const QJsonObject list = json::toJson(Device::kUser, reinterpret_cast<const uint8_t *>(&users), sizeof users);
+    const QJsonObject list = json::ToJson(Device::kUser, reinterpret_cast<const uint8_t *>(&users), sizeof users);
     ASSERT_EQ(list.value("user").toArray().size(), 8);
     EXPECT_EQ(list.value("user").toArray()[2].toObject().value("name").toString(), "guest");
 }
@@ -49,7 +51,7 @@ TEST(JsonView, ShowsWireValuesAndNestsRepeatedElements)
 TEST(JsonView, SetStoresNamedFieldsOnly)
 {
     ParamTime time{126, 3, 14, 6, 9, 26, 0xC0 | 53};
-    ASSERT_EQ(json::fromJson(Device::kTime, parse(R"({"year": 2030, "second": 7})"),
+    ASSERT_EQ(json::FromJson(Device::kTime, parse(R"({"year": 2030, "second": 7})"),
                              reinterpret_cast<uint8_t *>(&time), sizeof time),
               QString());
     EXPECT_EQ(time.year, 130);
@@ -57,7 +59,7 @@ TEST(JsonView, SetStoresNamedFieldsOnly)
     EXPECT_EQ(time.second, 0xC0 | 7) << "the bit-field keeps the other bits";
 
     ParamUser users{};
-    ASSERT_EQ(json::fromJson(Device::kUser,
+    ASSERT_EQ(json::FromJson(Device::kUser,
                              parse(R"({"user": [{"name": "bob", "password": "new", "old_password": "old"}]})"),
                              reinterpret_cast<uint8_t *>(&users), sizeof users),
               QString());
@@ -65,7 +67,7 @@ TEST(JsonView, SetStoresNamedFieldsOnly)
     EXPECT_STREQ(users.entries[0].old_password, "old");
 
     ParamDeviceInfo info{};
-    ASSERT_EQ(json::fromJson(Device::kDeviceInfo, parse(R"({"name": "cam", "ip": "10.0.0.2", "nic": 2})"),
+    ASSERT_EQ(json::FromJson(Device::kDeviceInfo, parse(R"({"name": "cam", "ip": "10.0.0.2", "nic": 2})"),
                              reinterpret_cast<uint8_t *>(&info), sizeof info),
               QString());
     EXPECT_EQ(paramtest::val(info.ip), 0x0A000002u);
@@ -76,13 +78,17 @@ TEST(JsonView, RefusalsNameTheField)
 {
     struct Case
     {
-        const RecordLayout *layout;
+        const RecordKind *layout;
         const char *json;
         const char *field;
     } const cases[] = {
         {&Device::kTime, R"({"sec": 1})", "sec"},
         {&Device::kTime, R"({"second": 64})", "second"},
         {&Device::kTime, R"({"year": 1899})", "year"},
+        {&Device::kTime, R"({"month": 13})", "month"},
+        {&Device::kTime, R"({"day": 0})", "day"},
+        {&Device::kTime, R"({"hour": 24})", "hour"},
+        {&Device::kRebootScheme, R"({"minute": 60})", "minute"},
         {&Device::kTime, R"({"hour": 2.5})", "hour"},
         {&Device::kTime, R"({"hour": "7"})", "hour"},
         {&Device::kDeviceInfo, R"({"name": "a name of thirty-two characters!!"})", "name"},
@@ -94,7 +100,7 @@ TEST(JsonView, RefusalsNameTheField)
     };
     for (const Case &c : cases) {
         uint8_t record[1024] = {};
-        const QString error = json::fromJson(*c.layout, parse(c.json), record, c.layout->size);
+        const QString error = json::FromJson(*c.layout, parse(c.json), record, c.layout->size);
         EXPECT_TRUE(error.startsWith(QLatin1String(c.field) + ':')) << c.json << " -> " << error.toStdString();
     }
 }

@@ -1,7 +1,6 @@
 // The type table and the record tables agree with each other and with the
-// packed structs: a wrong offset or a missing codec fails here, not on a device.
+// packed structs: a wrong offset fails here, not on a device.
 
-#include "params/base_param.h"
 #include "params/type_table.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,7 @@ TEST(TypeTable, CodesAreUniqueAndAliasesShareTheirExchange)
         ASSERT_TRUE(a && b);
         EXPECT_STREQ(a->getPath, b->getPath);
         EXPECT_STREQ(a->setPath, b->setPath);
-        EXPECT_STREQ(a->recordClass, b->recordClass);
+        EXPECT_EQ(a->kind, b->kind);
     }
     EXPECT_STREQ(findType(100)->setPath, findType(101)->setPath);
     EXPECT_EQ(findType(100)->getPath, nullptr) << "100 is set-only";
@@ -43,8 +42,18 @@ TEST(TypeTable, CodesAreUniqueAndAliasesShareTheirExchange)
 
     for (uint32_t code : {213u, 214u, 215u, 216u, 500u})
         EXPECT_EQ(findType(code)->setPath, nullptr) << code;
-    EXPECT_STREQ(findType(500)->recordClass, findType(3)->recordClass);
-    EXPECT_STREQ(findType(216)->recordClass, findType(106)->recordClass);
+    EXPECT_EQ(findType(500)->kind, findType(3)->kind);
+    EXPECT_EQ(findType(216)->kind, findType(106)->kind);
+    EXPECT_EQ(findType(100)->kind, findType(101)->kind);
+
+    // Request data and the extended read are properties of their rows.
+    EXPECT_STREQ(findType(ORKNET_CFG_USER_LINKS)->data.text, kUserLinksData);
+    EXPECT_TRUE(findType(ORKNET_CFG_HTTPS_FILE_LIST)->data.streamNumber);
+    for (const TypeRow &row : kTypeTable) {
+        const bool special = row.code == ORKNET_CFG_USER_LINKS || row.code == ORKNET_CFG_HTTPS_FILE_LIST;
+        EXPECT_EQ(row.data.text != nullptr, special) << row.name;
+        EXPECT_EQ(row.canGetExtended(), row.code == ORKNET_CFG_DEVICEINFO) << row.name;
+    }
 }
 
 TEST(TypeTable, DirectionsOfTheBuiltRecords)
@@ -69,54 +78,59 @@ TEST(TypeTable, DirectionsOfTheBuiltRecords)
     }
 }
 
-void expectFieldsInside(const RecordLayout &layout, Span<Element> elements, uint32_t limit, const std::string &where)
+void expectFieldsInside(Span<Element> elements, uint32_t limit, const std::string &where)
 {
     for (const Element &element : elements) {
-        const uint32_t entry = element.count > 1 ? element.stride : limit - element.offset;
-        if (element.count > 1) {
-            EXPECT_LE(uint32_t(element.offset) + element.count * element.stride, limit) << where << element.name;
+        const uint32_t entry = element.repeated() ? element.stride : limit - element.offset;
+        if (element.repeated()) {
+            EXPECT_GT(element.stride, 0u) << where << element.name;
+            if (element.count) {
+                EXPECT_LE(uint32_t(element.offset) + element.count * element.stride, limit) << where << element.name;
+            }
+        }
+        if (element.countAt != kNoCount) {
+            EXPECT_LE(uint32_t(element.countAt) + 4, limit) << where << element.name;
         }
         for (const Field &field : element.fields) {
             if (!field.stored())
                 continue;
             EXPECT_LE(uint32_t(field.offset) + field.width, entry) << where << element.name << "." << field.attr;
-            if (field.conv == Conv::Text || field.conv == Conv::Pw) {
+            if (field.conv == Fields::Conv::Text || field.conv == Fields::Conv::Password) {
                 EXPECT_LE(field.limit, field.width) << where << field.attr;
             }
-            if (field.conv == Conv::Bits) {
-                EXPECT_LE(field.shift + field.limit, 8 * field.width) << where << field.attr;
+            if (field.conv == Fields::Conv::Bits) {
+                EXPECT_LE(field.shift + field.bits, 8 * field.width) << where << field.attr;
             }
         }
-        expectFieldsInside(layout, element.children, entry, where);
+        expectFieldsInside(element.children, entry, where);
     }
 }
 
-TEST(RecordTables, FieldsLieInsideTheirRecordAndEveryTableHasItsCodec)
+TEST(RecordTables, FieldsLieInsideTheirRecord)
 {
-    for (const RecordLayout *layout : kRecordLayouts) {
-        const std::string where = std::string(layout->className) + ": ";
-        expectFieldsInside(*layout, layout->decode, layout->size, where);
-        expectFieldsInside(*layout, layout->encode, layout->size, where);
-        expectFieldsInside(*layout, layout->view(), layout->size, where);
-        EXPECT_EQ(layout->encode.empty(), layout->encodeKind != EncodeKind::Body) << where;
-
-        auto param = CreateParam(layout->className);
-        ASSERT_TRUE(param) << where << "no codec";
-        const auto *table = dynamic_cast<const CTableParam *>(param.get());
-        ASSERT_TRUE(table) << where;
-        EXPECT_EQ(&table->layout(), layout) << where;
-    }
-    EXPECT_EQ(CreateParam("CParamNoSuchThing"), nullptr);
-    EXPECT_EQ(CreateParam(nullptr), nullptr);
+    int built = 0;
+    ForEachKind([&](const RecordKind &kind) {
+        const std::string where = std::string(kind.name) + ": ";
+        EXPECT_EQ(kind.built, kind.size > 0) << where;
+        built += kind.built;
+        expectFieldsInside(kind.elements, kind.size, where);
+        expectFieldsInside(kind.extended, kind.size, where);
+        EXPECT_EQ(kind.built && kind.elements.empty(), false) << where << "a built kind has elements";
+    });
+    EXPECT_GE(built, 11);
 }
 
-TEST(RecordTables, EveryRowNamesAKnownClassOrAFamilyNotBuiltYet)
+TEST(RecordTables, EveryKindHasATypeAndEveryTypeAKindOfTheRegistry)
 {
+    std::set<const RecordKind *> kinds;
+    ForEachKind([&](const RecordKind &kind) { EXPECT_TRUE(kinds.insert(&kind).second) << kind.name << " twice"; });
+    std::set<const RecordKind *> used;
     for (const TypeRow &row : kTypeTable) {
-        const RecordLayout *layout = row.layout();
-        EXPECT_EQ(layout != nullptr, CreateParam(row.recordClass) != nullptr) << row.name;
         EXPECT_EQ(std::string(row.name).rfind("ORKNET_CFG_", 0), 0u) << row.name;
+        EXPECT_TRUE(kinds.count(row.kind)) << row.name << ": a kind outside the registry";
+        used.insert(row.kind);
     }
+    EXPECT_EQ(used, kinds) << "a kind no type reads or writes";
 }
 
 } // namespace

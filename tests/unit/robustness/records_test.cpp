@@ -11,6 +11,8 @@
 #include "params/codec.h"
 #include "params/type_table.h"
 
+#include "fields/wire.h"
+
 #include <camsim/simulator.h>
 #include <orknet/orknet_codes.h>
 
@@ -21,6 +23,7 @@
 
 using namespace ZARIRI;
 using namespace ZARIRI::Params;
+using ZARIRI::Fields::Conv;
 using robust::ExactBuffer;
 using robust::Mutator;
 
@@ -32,13 +35,14 @@ QByteArray valueFor(const Field &field, Mutator &mutator)
     if (mutator.chance(50))
         return mutator.pick(robust::hostileValues());
     switch (field.conv) {
-    case Conv::F: return "23.50";
-    case Conv::Ip: return "192.168.1.64";
+    case Conv::Float: return "23.50";
+    case Conv::Ipv4: return "192.168.1.64";
     case Conv::Text: return "camera name";
-    case Conv::Pw: return EncipherText("secret");
-    case Conv::Mac:
-    case Conv::MacKeep: return "00:1a:2b:3c:4d:5e";
-    case Conv::MacDash: return "00-1A-2B-3C-4D-5E";
+    case Conv::Password: return EncipherText("secret");
+    case Conv::Mac: return field.has(Fields::kDashes) ? "00-1A-2B-3C-4D-5E" : "00:1a:2b:3c:4d:5e";
+    case Conv::Hex: return "00ff10ab";
+    case Conv::DateTime: return "20260102030405678";
+    case Conv::Digits: return "1234567";
     default: return QByteArray::number(mutator.below(70));
     }
 }
@@ -70,34 +74,28 @@ QByteArray fragment(const Element &element, bool top, Mutator &mutator, uint32_t
     QList<QByteArray> steps = path.split('/');
     if (top && element.path && steps.size() > 1 && steps.first() == "root")
         steps.removeFirst();
-    const bool repeated = element.select == Select::Position || element.select == Select::ById;
+    const bool repeated = element.repeated();
     const uint32_t entries = repeated ? element.count + mutator.below(4) : 1 + mutator.below(2);
     QByteArray out;
     for (uint32_t entry = 0; entry < entries; ++entry) {
         QByteArray attributes, content;
-        if (element.select == Select::ById && element.selectAttr) {
+        if (element.select == Select::ById && element.idAttr) {
             const uint32_t id = mutator.chance(80) ? entry + element.idBias : uint32_t(mutator.below(0xFFFFFFFF));
-            attributes += " " + QByteArray(element.selectAttr) + "='" + QByteArray::number(id) + "'";
+            attributes += " " + QByteArray(element.idAttr) + "='" + QByteArray::number(id) + "'";
+            if (element.idAttr2)
+                attributes += " " + QByteArray(element.idAttr2) + "='" + QByteArray::number(mutator.below(9)) + "'";
         }
-        if (element.select == Select::Channel || element.select == Select::ChannelStream)
+        if (element.select == Select::Channel || element.select == Select::ChannelAnd)
             attributes += " ch='" + QByteArray::number(mutator.chance(70) ? channel : mutator.below(9)) + "'";
-        if (element.select == Select::ChannelStream && element.selectAttr)
-            attributes += " " + QByteArray(element.selectAttr) + "='"
+        if (element.select == Select::ChannelAnd && element.idAttr)
+            attributes += " " + QByteArray(element.idAttr) + "='"
                           + QByteArray::number(mutator.chance(70) ? stream : mutator.below(9)) + "'";
         for (const Field &field : element.fields) {
             if (!field.decodes())
                 continue;
-            if (field.conv == Conv::Segments) {
-                for (uint32_t s = 0; s < field.width / 8 + mutator.below(5); ++s) {
-                    content += "<segment id='" + QByteArray::number(s) + "'";
-                    for (const SegmentPart &part : kSegmentParts)
-                        content += " " + QByteArray(part.attr) + "='" + escaped(valueFor(field, mutator)) + "'";
-                    content += " />";
-                }
-            } else if (field.conv == Conv::Actions) {
-                for (uint32_t a = 0; a < field.width / 4 + mutator.below(5); ++a)
-                    content += "<action>" + escaped(valueFor(field, mutator)) + "</action>";
-            } else if (field.flags & kElementText) {
+            if (field.has(Fields::kContent)) {
+                content += escaped(valueFor(field, mutator));
+            } else if (field.has(Fields::kElementText)) {
                 content += nest(QByteArray(field.attr).split('/'), QByteArray(), escaped(valueFor(field, mutator)));
             } else {
                 attributes += " " + QByteArray(field.attr) + "='" + escaped(valueFor(field, mutator)) + "'";
@@ -135,13 +133,13 @@ TEST(HostileRecords, EveryCodecStaysInsideItsRecord)
     Mutator mutator(0x5EED0010);
     int decodedWhole = 0;
     for (const TypeRow &row : kTypeTable) {
-        const RecordLayout *layout = row.layout();
-        if (!row.canGet() || !layout)
+        if (!row.canGet())
             continue;
+        const RecordKind *layout = row.kind;
         SCOPED_TRACE(row.name);
-        const std::unique_ptr<CBaseParam> codec = CreateParam(row.recordClass);
-        ASSERT_TRUE(codec) << "a record with a table has a codec";
-        const bool extended = row.code == ORKNET_CFG_DEVICEINFO;
+        CRecordParam param(*layout);
+        CBaseParam *codec = &param;
+        const bool extended = row.canGetExtended();
         const QByteArray seed = simulator.record(seedName(row.getPath));
         const QByteArray extendedSeed = extended ? simulator.record(QStringLiteral("deviceinfoxml")) : QByteArray();
 
@@ -154,8 +152,7 @@ TEST(HostileRecords, EveryCodecStaysInsideItsRecord)
             if (mutator.chance(30) && !(v2 ? extendedSeed : seed).isEmpty())
                 text = v2 ? extendedSeed : seed;
             else
-                text = documentFor(v2 ? Device::kDeviceInfoExtended.decode : layout->decode, mutator, channel,
-                                   stream);
+                text = documentFor(v2 ? layout->extended : layout->elements, mutator, channel, stream);
             if (mutator.chance(60))
                 text = mutator.mutate(text);
             KELVOR::CHXml document;

@@ -1,0 +1,48 @@
+#ifndef ORKNET_PARAMS_JSON_VIEW_H
+#define ORKNET_PARAMS_JSON_VIEW_H
+
+// The JSON view of a packed configuration record, walked from its layout:
+// every field under its member name, nested objects for child elements,
+// arrays for repeated elements (plain values for lists of one value, such as
+// action ids), values as the device means them (fields/json.h). orknetctl
+// prints records and reads edits through it.
+
+#include "params/layout.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace ZARIRI {
+namespace Params {
+namespace Json {
+
+/** How password fields appear in the view. */
+enum class Secrets : uint8_t {
+    Show, ///< in plain text
+    Hide, ///< as "***"; FromJson() keeps a password given as "***"
+};
+
+/** The text a hidden password shows. */
+inline constexpr const char *kHiddenSecret = "***";
+
+/** The record at @p data (@p size bytes; nothing beyond is read) as JSON. */
+QJsonObject ToJson(const RecordKind &kind, const uint8_t *data, uint32_t size, Secrets secrets = Secrets::Show);
+
+/** Field names and what each accepts, in the shape of ToJson(). */
+QJsonObject Describe(const RecordKind &kind);
+
+/**
+ * Stores the fields named in @p in into the record; fields not named keep
+ * their bytes.
+ * @return an empty text, or the first error, starting with the field's name
+ *         and a colon (an unknown name, a wrong type, a value out of range).
+ */
+QString FromJson(const RecordKind &kind, const QJsonObject &in, uint8_t *data, uint32_t size);
+
+} // namespace Json
+} // namespace Params
+} // namespace ZARIRI
+
+#endif
