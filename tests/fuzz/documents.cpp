@@ -5,6 +5,7 @@
 #include <QList>
 
 using namespace ZARIRI::Params;
+using ZARIRI::Fields::Conv;
 
 namespace fuzz {
 
@@ -36,39 +37,46 @@ struct Entry
 
 QByteArray fragment(const Element &element, bool top, const DocumentChoices &choices);
 
+QByteArray number(uint32_t value)
+{
+    return QByteArray::number(value);
+}
+
 /** One entry of @p element: its attributes and its content. */
 Entry entryOf(const Element &element, uint32_t entry, const DocumentChoices &choices)
 {
     Entry out;
-    if (element.select == Select::ById && element.selectAttr)
-        out.attributes += " " + QByteArray(element.selectAttr) + "='"
-                          + QByteArray::number(entry + element.idBias - (choices.below(8) == 0 ? 1 : 0)) + "'";
-    if (element.select == Select::Channel || element.select == Select::ChannelStream)
-        out.attributes += " ch='" + QByteArray::number(choices.below(4) ? choices.channel : choices.below(8)) + "'";
-    if (element.select == Select::ChannelStream && element.selectAttr)
-        out.attributes += " " + QByteArray(element.selectAttr) + "='"
-                          + QByteArray::number(choices.below(4) ? choices.stream : choices.below(8)) + "'";
-    for (const Field &field : element.fields) {
-        if (!field.decodes())
-            continue;
-        if (field.conv == Conv::Segments) {
-            for (uint32_t s = 0, n = field.width / 8 + choices.below(3); s < n; ++s) {
-                out.content += "<segment id='" + QByteArray::number(s) + "'";
-                for (const SegmentPart &part : kSegmentParts)
-                    out.content += " " + QByteArray(part.attr) + "='" + escaped(choices.value(field)) + "'";
-                out.content += " />";
-            }
-        } else if (field.conv == Conv::Actions) {
-            for (uint32_t a = 0, n = field.width / 4 + choices.below(3); a < n; ++a)
-                out.content += "<action>" + escaped(choices.value(field)) + "</action>";
-        } else if (field.flags & kElementText) {
-            out.content += nest(QByteArray(field.attr).split('/'), QByteArray(), escaped(choices.value(field)));
+    if (element.select == Select::ById && element.idAttr) {
+        // Usually the id of this entry, now and then one that names none.
+        const uint32_t id = entry + element.idBias - (choices.below(8) == 0 ? 1 : 0);
+        if (element.idAttr2) {
+            const uint32_t factor = element.idFactor ? element.idFactor : 1;
+            out.attributes += " " + QByteArray(element.idAttr) + "='" + number(id / factor) + "'";
+            out.attributes += " " + QByteArray(element.idAttr2) + "='" + number(id % factor) + "'";
         } else {
-            out.attributes += " " + QByteArray(field.attr) + "='" + escaped(choices.value(field)) + "'";
+            out.attributes += " " + QByteArray(element.idAttr) + "='" + number(id) + "'";
         }
     }
-    for (const Element &child : element.children)
-        out.content += fragment(child, false, choices);
+    if (element.select == Select::Channel || element.select == Select::ChannelAnd)
+        out.attributes += " ch='" + number(choices.below(4) ? choices.channel : choices.below(8)) + "'";
+    if (element.select == Select::ChannelAnd && element.idAttr)
+        out.attributes += " " + QByteArray(element.idAttr) + "='"
+                          + number(choices.below(4) ? choices.stream : choices.below(8)) + "'";
+    for (const Field &field : element.fields) {
+        if (!field.decodes() || !field.attr)
+            continue;
+        const QByteArray value = escaped(choices.value(field));
+        if (field.has(ZARIRI::Fields::kContent))
+            out.content += value;
+        else if (field.has(ZARIRI::Fields::kElementText))
+            out.content += nest(QByteArray(field.attr).split('/'), QByteArray(), value);
+        else
+            out.attributes += " " + QByteArray(field.attr) + "='" + value + "'";
+    }
+    for (const Element &child : element.children) {
+        if (child.decodes())
+            out.content += fragment(child, false, choices);
+    }
     return out;
 }
 
@@ -77,8 +85,8 @@ QByteArray fragment(const Element &element, bool top, const DocumentChoices &cho
     QList<QByteArray> steps = QByteArray(element.path ? element.path : element.name).split('/');
     if (top && element.path && steps.size() > 1 && steps.first() == "root")
         steps.removeFirst();
-    const bool repeated = element.select == Select::Position || element.select == Select::ById;
-    const uint32_t entries = repeated ? element.count + choices.below(3) : 1 + choices.below(2);
+    const uint32_t listed = element.count ? element.count : 4;
+    const uint32_t entries = element.repeated() ? listed + choices.below(3) : 1 + choices.below(2);
     QByteArray out;
     for (uint32_t entry = 0; entry < entries; ++entry) {
         const Entry one = entryOf(element, entry, choices);
@@ -97,6 +105,8 @@ QByteArray replyDocument(Span<Element> elements, const DocumentChoices &choices)
     QList<QByteArray> bareNames;
     QList<Entry> bare;
     for (const Element &element : elements) {
+        if (!element.decodes())
+            continue;
         const QByteArray path = element.path ? QByteArray(element.path) : QByteArray();
         if (path == "root") {
             // The element is the root itself: its attributes and content go on <root>.
@@ -130,15 +140,18 @@ QByteArray replyDocument(Span<Element> elements, const DocumentChoices &choices)
 QByteArray plausibleValue(const Field &field, uint32_t salt)
 {
     switch (field.conv) {
-    case Conv::F: return QByteArray::number(salt % 100) + ".50";
-    case Conv::Ip: return "192.168.1." + QByteArray::number(2 + salt % 250);
+    case Conv::Float: return QByteArray::number(salt % 100) + ".50";
+    case Conv::Ipv4: return "192.168.1." + QByteArray::number(2 + salt % 250);
     case Conv::Text: return "camera " + QByteArray::number(salt);
-    case Conv::Pw: return EncipherText("secret" + QByteArray::number(salt));
+    case Conv::Password: return EncipherText("secret" + QByteArray::number(salt));
     case Conv::Mac:
-    case Conv::MacKeep: return "00:1a:2b:3c:4d:" + QByteArray::number(salt % 256, 16);
-    case Conv::MacDash: return "00-1A-2B-3C-4D-" + QByteArray::number(salt % 256, 16).toUpper();
-    case Conv::S:
-    case Conv::S10: return QByteArray::number(int(salt % 200) - 100);
+        return field.has(ZARIRI::Fields::kDashes) ? "00-1A-2B-3C-4D-" + QByteArray::number(salt % 256, 16).toUpper()
+                                                  : "00:1a:2b:3c:4d:" + QByteArray::number(salt % 256, 16);
+    case Conv::Signed: return QByteArray::number(int(salt % 200) - 100);
+    case Conv::Hex: return QByteArray::number(salt, 16).rightJustified(2 * std::min<int>(field.width, 8), '0').left(2 * field.width);
+    case Conv::DateTime: return "20260102030405" + QByteArray::number(100 + salt % 900);
+    case Conv::Digits: return QByteArray::number(salt % 10).repeated(std::min<int>(field.width, 6));
+    case Conv::Minutes: return QByteArray::number(salt % 1440);
     default: return QByteArray::number(salt % 70);
     }
 }

@@ -1,12 +1,12 @@
 #ifndef ORKNET_TESTS_FUZZ_DOCUMENTS_H
 #define ORKNET_TESTS_FUZZ_DOCUMENTS_H
 
-// Reply documents built from a record table: every element, attribute,
-// element text, schedule segment and action list the table reads, with the
-// values and entry counts a caller chooses. The seeds of the record targets
-// and the synthetic layouts of the engine target use them.
+// Reply documents built from a record layout: every element, attribute,
+// element text, content and child list the layout reads, with the values and
+// entry counts a caller chooses. The seeds of the record targets and the
+// synthetic layouts of the engine target use them.
 
-#include "params/param_table.h"
+#include "params/layout.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,9 @@
-// The codec engine on synthetic record tables: shapes no built table uses
+// The codec engine on synthetic record layouts: shapes no built kind uses
 // yet (repeated elements inside repeated elements, selection by channel and
-// stream or by id with a bias, element texts at nested paths, bit ranges
-// across bytes, odd offsets and strides, every conversion, flag and closing
-// form). The front of the input draws a table and the values of a reply
+// stream or by id with a bias, element texts at nested paths, content and
+// CDATA, bit ranges across bytes, odd offsets and strides, entries written
+// first-only or counted, every conversion, most field flags and every body
+// style). The front of the input draws a table and the values of a reply
 // built from it; what is left is spliced into that reply. The record lies in
 // a block of exactly its size. Properties: nothing is written outside the
 // record or outside a smaller block (whose bytes are the record's or
@@ -22,6 +23,9 @@
 #include <vector>
 
 using namespace ZARIRI::Params;
+namespace Fields = ZARIRI::Fields;
+using ZARIRI::Fields::Conv;
+using ZARIRI::Fields::Scale;
 using fuzz::ExactBuffer;
 
 namespace {
@@ -33,7 +37,7 @@ const char *const kOddValues[] = {"", "0", "-1", "0x", "0x1f", "010", "08", "429
                                   "1.2.3", "ff:ff:ff:ff:ff:ff", "1-2-3-4-5-6", "0:0:0:0:0", "  7", "&amp;&lt;",
                                   "\xC3\x28", "9999999999999999999999"};
 
-/** A record table drawn from the input, with the storage its spans point into. */
+/** A record layout drawn from the input, with the storage its spans point into. */
 class SyntheticLayout
 {
 public:
@@ -49,14 +53,16 @@ public:
             cursor = element.offset + extent;
             top.push_back(element);
         }
-        const Span<Element> elements = keep(std::move(top));
-        const uint8_t options = m_input.integral<uint8_t>()
-                                & (kRootBare | kClearFirst | kRequireElement | kNullRecordCode | kNoRecordCheck);
-        m_layout = RecordLayout{"CSynthetic", cursor, elements, elements, EncodeKind::Body,
-                                m_input.boolean() ? Header::Gbk : Header::Utf8, options, {}, nullptr};
+        m_kind.name = "CSynthetic";
+        m_kind.size = cursor;
+        m_kind.elements = keep(std::move(top));
+        m_kind.built = true;
+        m_kind.header = m_input.boolean() ? Header::Gbk : Header::Utf8;
+        m_kind.options = m_input.integral<uint8_t>()
+                         & (kRootBare | kClearFirst | kRequireElement | kNullRecordCode | kNoRecordCheck);
     }
 
-    const RecordLayout &layout() const { return m_layout; }
+    const RecordKind &kind() const { return m_kind; }
 
 private:
     const char *name(char prefix)
@@ -76,103 +82,118 @@ private:
         return Span<Element>(m_elements.back().data(), uint16_t(m_elements.back().size()));
     }
 
-    /** A field at @p offset; *@p lists tells which child lists the element
-     *  has already (one segment list and one action list at most: both read
-     *  all children of their name). */
-    Field makeField(uint32_t offset, unsigned *lists)
+    /** A stored field at @p offset; *@p hasContent tells whether the element has its own text already. */
+    Field makeField(uint32_t offset, bool *hasContent)
     {
-        static const Conv kConvs[] = {Conv::U,   Conv::U10,     Conv::S,       Conv::S10,      Conv::F,
-                                      Conv::Ip,  Conv::Text,    Conv::Pw,      Conv::Mac,      Conv::MacKeep,
-                                      Conv::MacDash, Conv::Bits, Conv::Segments, Conv::Actions, Conv::Fixed,
-                                      Conv::Channel, Conv::Stream, Conv::Index};
-        Conv conv = m_input.pick(kConvs);
-        const unsigned list = conv == Conv::Segments ? 1u : conv == Conv::Actions ? 2u : 0u;
-        if (*lists & list)
-            conv = Conv::U;
-        else
-            *lists |= list;
-        const bool number = conv == Conv::U || conv == Conv::U10 || conv == Conv::S || conv == Conv::S10;
-        uint16_t width = 0, limit = 0;
-        uint8_t shift = 0, flags = 0;
-        Scale scale = Scale::None;
-        switch (conv) {
-        case Conv::U: case Conv::U10: case Conv::S: case Conv::S10:
-            width = uint16_t(1u << m_input.inRange(0, 2));
+        static const Conv kConvs[] = {Conv::Unsigned, Conv::Signed, Conv::Float,    Conv::Ipv4, Conv::Text,
+                                      Conv::Password, Conv::Mac,    Conv::Bits,     Conv::Hex,  Conv::DateTime,
+                                      Conv::Digits};
+        Field f;
+        f.conv = m_input.pick(kConvs);
+        f.offset = uint16_t(offset);
+        const bool integer = f.conv == Conv::Unsigned || f.conv == Conv::Signed;
+        switch (f.conv) {
+        case Conv::Unsigned: f.width = uint16_t(1u << m_input.inRange(0, 3)); break;
+        case Conv::Signed: f.width = uint16_t(1u << m_input.inRange(0, 2)); break;
+        case Conv::Float: case Conv::Ipv4: f.width = 4; break;
+        case Conv::Text: case Conv::Password:
+            f.width = m_input.inRange<uint16_t>(1, 48);
+            f.limit = m_input.boolean() ? 0 : m_input.inRange<uint16_t>(1, f.width);
             break;
-        case Conv::F: case Conv::Ip: width = 4; break;
-        case Conv::Text: case Conv::Pw:
-            width = m_input.inRange<uint16_t>(1, 64);
-            limit = m_input.boolean() ? 0 : m_input.inRange<uint16_t>(1, width);
-            break;
-        case Conv::Mac: case Conv::MacKeep: case Conv::MacDash: width = 6; break;
+        case Conv::Mac: f.width = 6; break;
         case Conv::Bits:
-            width = m_input.inRange<uint16_t>(1, 4);
-            shift = m_input.inRange<uint8_t>(0, uint8_t(8 * width - 1));
-            limit = m_input.inRange<uint16_t>(1, uint16_t(std::min(32, 8 * width - shift)));
+            f.width = m_input.inRange<uint16_t>(1, 8);
+            f.shift = m_input.inRange<uint8_t>(0, uint8_t(8 * f.width - 1));
+            f.bits = m_input.inRange<uint8_t>(1, uint8_t(std::min(32, 8 * f.width - f.shift)));
             break;
-        case Conv::Segments: width = uint16_t(8 * m_input.inRange(1, 4)); break;
-        case Conv::Actions: width = uint16_t(4 * m_input.inRange(1, 8)); break;
-        default: break;
+        case Conv::Hex: f.width = m_input.inRange<uint16_t>(1, 16); break;
+        case Conv::DateTime: f.width = 8; break;
+        default: f.width = m_input.inRange<uint16_t>(1, 8); break; // Digits
         }
-        const bool stored = width > 0;
-        if (stored) {
-            const uint8_t drawn = m_input.integral<uint8_t>();
-            flags = drawn & (kDecodeOnly | kEncodeOnly);
-            if ((drawn & kElementText) && (number || conv == Conv::Text || conv == Conv::Ip || conv == Conv::F))
-                flags |= kElementText;
-            if (number)
-                flags |= drawn & (kDefaultOne | kPresence);
-        } else {
-            flags = kEncodeOnly;
+        const uint16_t drawn = m_input.integral<uint16_t>();
+        f.flags = drawn & (Fields::kDecodeOnly | Fields::kEncodeOnly | Fields::kOmitEmpty);
+        if (integer)
+            f.flags |= drawn & (Fields::kBase10 | Fields::kPresence | Fields::kPreset);
+        if (f.conv == Conv::Unsigned)
+            f.flags |= drawn & (Fields::kWriteSigned | Fields::kNoMinus);
+        if (f.conv == Conv::Mac)
+            f.flags |= drawn & (Fields::kKeepLowBit | Fields::kDashes);
+        if (f.conv == Conv::Text)
+            f.flags |= drawn & Fields::kPrintable;
+        if (f.has(Fields::kPresence))
+            f.flags |= Fields::kDecodeOnly;
+        if (f.has(Fields::kPreset))
+            f.presetValue = m_input.integral<uint8_t>();
+        const bool textLike = integer || f.conv == Conv::Text || f.conv == Conv::Float || f.conv == Conv::Ipv4;
+        if (textLike && (drawn & Fields::kElementText)) {
+            f.flags |= Fields::kElementText | Fields::kDecodeOnly;
+        } else if (textLike && !*hasContent && (drawn & Fields::kContent)) {
+            f.flags |= Fields::kContent | (drawn & Fields::kCData);
+            *hasContent = true;
         }
-        if ((conv == Conv::U || conv == Conv::U10) && m_input.boolean())
-            scale = m_input.boolean() ? Scale::Year1900 : Scale::Thousand;
-        if (conv == Conv::F && m_input.boolean())
-            scale = Scale::Hundred;
-        const char *attr = name((flags & kElementText) ? 't' : 'f');
-        if ((flags & kElementText) && m_input.boolean()) {
-            m_names.push_back(std::string(attr) + "/" + name('t'));
-            attr = m_names.back().c_str();
+        if (f.conv == Conv::Unsigned && m_input.boolean())
+            f.scale = m_input.boolean() ? Scale::Year1900 : Scale::Thousand;
+        if (f.conv == Conv::Float && m_input.boolean())
+            f.scale = Scale::Hundred;
+        f.attr = name(f.has(Fields::kElementText) ? 't' : 'f');
+        if (f.has(Fields::kElementText) && m_input.boolean()) {
+            m_names.push_back(std::string(f.attr) + "/" + name('t'));
+            f.attr = m_names.back().c_str();
         }
-        static const char *const kFixed[] = {"0", "1", "fixed text"};
-        return Field{attr, uint16_t(offset), width, conv, flags, limit, shift, scale,
-                     conv == Conv::Fixed ? m_input.pick(kFixed) : nullptr, nullptr};
+        f.name = f.attr;
+        return f;
     }
 
-    /** An element of entry extent *@p entryExtent times its count (stride included) in *@p extent. */
+    /** A field without storage: a literal or an argument of the call. */
+    Field makeSourced()
+    {
+        static const char *const kLiterals[] = {"0", "1", "fixed text"};
+        switch (m_input.inRange(0, 3)) {
+        case 0: return Fields::fixed(name('x'), m_input.pick(kLiterals));
+        case 1: return Fields::channelArg(name('x'));
+        case 2: return Fields::streamArg(name('x'));
+        default: return Fields::indexArg(name('x'));
+        }
+    }
+
+    /** An element; *@p extent receives the bytes its entries take. */
     Element makeElement(int depth, bool top, uint32_t *extent)
     {
-        static const Select kSelects[] = {Select::First, Select::Channel, Select::ChannelStream, Select::Position,
+        static const Select kSelects[] = {Select::First, Select::Channel, Select::ChannelAnd, Select::Position,
                                           Select::ById};
-        static const Close kCloses[] = {Close::Empty, Close::EmptyTight, Close::EmptyBare, Close::Open,
-                                        Close::OpenSpaced, Close::Open, Close::OpenSpaced};
-        Element element{};
+        static const Body kBodies[] = {Body::Empty, Body::EmptyTight, Body::EmptyBare, Body::EmptyBlank,
+                                       Body::Point, Body::Open,       Body::OpenSpaced, Body::Pair,
+                                       Body::Line,  Body::Inline,     Body::Shape};
+        Element element;
         element.name = name('e');
         element.select = m_input.pick(kSelects);
-        element.close = m_input.pick(kCloses);
-        const bool repeated = element.select == Select::Position || element.select == Select::ById;
+        element.body = m_input.pick(kBodies);
 
         std::vector<Field> fields;
         uint32_t cursor = 0;
         // The arguments a table writes so that the entry is found again. An
         // entry written with its index as id is read back without a bias (the
         // written id is the bare index); with a bias the table writes no id.
-        if (element.select == Select::Channel || element.select == Select::ChannelStream)
-            fields.push_back(argument("ch", Conv::Channel));
-        if (element.select == Select::ChannelStream || element.select == Select::ById)
-            element.selectAttr = name('s');
-        if (element.select == Select::ChannelStream)
-            fields.push_back(argument(element.selectAttr, Conv::Stream));
+        if (element.select == Select::Channel || element.select == Select::ChannelAnd)
+            fields.push_back(Fields::channelArg("ch"));
+        if (element.select == Select::ChannelAnd || element.select == Select::ById)
+            element.idAttr = name('s');
+        if (element.select == Select::ChannelAnd)
+            fields.push_back(Fields::streamArg(element.idAttr));
         if (element.select == Select::ById) {
             element.idBias = m_input.inRange<uint16_t>(0, 2);
             if (element.idBias == 0)
-                fields.push_back(argument(element.selectAttr, Conv::Index));
+                fields.push_back(Fields::indexArg(element.idAttr));
         }
+        bool hasContent = false;
         const int fieldCount = m_input.inRange(0, 6);
-        unsigned lists = 0;
         for (int i = 0; i < fieldCount; ++i) {
+            if (m_input.inRange(0, 5) == 0) {
+                fields.push_back(makeSourced());
+                continue;
+            }
             const uint32_t offset = cursor + m_input.inRange(0, 2);
-            const Field field = makeField(offset, &lists);
+            const Field field = makeField(offset, &hasContent);
             fields.push_back(field);
             cursor = std::max(cursor, offset + field.width);
         }
@@ -195,8 +216,17 @@ private:
         }
         element.fields = keep(std::move(fields));
         element.children = keep(std::move(children));
+        if (m_input.boolean())
+            element.flags |= kClearEntry;
+        const bool repeated = element.repeated();
         element.count = repeated ? m_input.inRange<uint16_t>(1, 4) : 1;
         element.stride = repeated ? uint16_t(cursor + m_input.inRange(0, 3)) : 0;
+        if (repeated && m_input.boolean()) {
+            if (m_input.boolean())
+                element.write = Write::First;
+            else
+                element.writeCount = m_input.inRange<uint16_t>(1, element.count);
+        }
         *extent = repeated ? uint32_t(element.count) * element.stride : cursor;
         return element;
     }
@@ -206,7 +236,7 @@ private:
     std::list<std::vector<Field>> m_fields;
     std::list<std::vector<Element>> m_elements;
     int m_next = 0;
-    RecordLayout m_layout{};
+    RecordKind m_kind;
 };
 
 } // namespace
@@ -215,10 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Input input(data, size);
     const SyntheticLayout synthetic(input);
-    const RecordLayout &layout = synthetic.layout();
+    const RecordKind &kind = synthetic.kind();
     const uint32_t channel = input.inRange<uint32_t>(0, 3);
     const uint32_t stream = input.inRange<uint32_t>(0, 3);
-    const uint32_t smaller = layout.size ? input.inRange<uint32_t>(0, layout.size - 1) : 0;
+    const uint32_t smaller = kind.size ? input.inRange<uint32_t>(0, kind.size - 1) : 0;
 
     fuzz::DocumentChoices choices;
     choices.channel = channel;
@@ -232,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         default: return QByteArray::number(qlonglong(input.integral<int64_t>()));
         }
     };
-    QByteArray text = fuzz::replyDocument(layout.decode, choices);
+    QByteArray text = fuzz::replyDocument(kind.elements, choices);
     if (input.remaining() > 0) {
         const int at = input.inRange(0, int(text.size()));
         const std::string noise = input.rest();
@@ -241,28 +271,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     KELVOR::CHXml document;
     document.ParseText(text);
 
-    ExactBuffer record(layout.size, kFill);
-    const int32_t result = DecodeRecord(layout, layout.decode, document, record.data(), layout.size, channel, stream);
+    ExactBuffer record(kind.size, kFill);
+    const int32_t result = DecodeRecord(kind, kind.elements, document, record.data(), kind.size, channel, stream);
     FUZZ_CHECK(result == ORKNET_OK || result == ORKNET_ERR_FAILED || result == ORKNET_DEV_NO_RECORD, "result %d",
                result);
     // A block too small for a field does not receive it: its bytes stay as
     // they were (cleared first by the tables that clear).
-    const uint8_t untouched = (layout.options & kClearFirst) ? 0 : kFill;
+    const uint8_t untouched = (kind.options & kClearFirst) ? 0 : kFill;
     ExactBuffer part(smaller, kFill);
-    FUZZ_CHECK(DecodeRecord(layout, layout.decode, document, part.data(), smaller, channel, stream) == result,
+    FUZZ_CHECK(DecodeRecord(kind, kind.elements, document, part.data(), smaller, channel, stream) == result,
                "a smaller block changes the result");
     for (uint32_t i = 0; i < smaller; ++i)
         FUZZ_CHECK(part.data()[i] == record.data()[i] || part.data()[i] == untouched,
                    "byte %u of a %u-byte block is neither the record's nor untouched", i, smaller);
 
     QByteArray body;
-    FUZZ_CHECK(EncodeRecord(layout, record.data(), body, channel, stream) == ORKNET_OK, "the record does not write");
+    FUZZ_CHECK(EncodeRecord(kind, record.data(), body, channel, stream) == ORKNET_OK, "the record does not write");
     const fuzz::CodecCalls calls{
-        layout.size,
+        kind.size,
         [&](const KELVOR::CHXml &doc, void *out, uint32_t n) {
-            return DecodeRecord(layout, layout.decode, doc, out, n, channel, stream);
+            return DecodeRecord(kind, kind.elements, doc, out, n, channel, stream);
         },
-        [&](const void *in, QByteArray &out) { return EncodeRecord(layout, in, out, channel, stream); }};
+        [&](const void *in, QByteArray &out) { return EncodeRecord(kind, in, out, channel, stream); }};
     fuzz::checkStable(calls, body);
     return 0;
 }

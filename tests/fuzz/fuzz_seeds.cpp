@@ -147,11 +147,13 @@ public:
             addName(element.name ? element.name : "");
             if (element.path)
                 addName(element.path);
-            if (element.selectAttr)
-                addName(element.selectAttr);
+            for (const char *name : {element.idAttr, element.idAttr2})
+                if (name)
+                    addName(name);
             for (const Field &field : element.fields) {
-                if (field.attr)
-                    addName(field.attr);
+                for (const char *name : {field.attr, field.setAttr})
+                    if (name)
+                        addName(name);
             }
             addElements(element.children);
         }
@@ -208,32 +210,31 @@ int main(int argc, char **argv)
     }
 
     // Record kinds: their simulator records and documents built from their tables.
-    for (const fuzz::RecordKind &kind : fuzz::recordKinds()) {
-        const RecordLayout &layout = *kind.layout;
-        dictionary.addElements(layout.decode);
-        dictionary.addElements(layout.encode);
+    for (const RecordKind *each : fuzz::recordKinds()) {
+        const RecordKind &kind = *each;
+        dictionary.addElements(kind.elements);
         dictionary.addElements(kind.extended);
         QList<QByteArray> documents;
-        for (const std::string &name : kind.simulatorRecords) {
+        for (const std::string &name : fuzz::simulatorRecords(kind)) {
             const QByteArray body = simulator.record(QString::fromStdString(name));
             if (!body.isEmpty())
                 documents.append(body);
         }
         for (uint32_t channel = 0; channel < 2; ++channel) {
             auto choices = plausibleChoices(random, channel, channel);
-            documents.append(fuzz::replyDocument(layout.decode, choices));
+            documents.append(fuzz::replyDocument(kind.elements, choices));
             if (!kind.extended.empty())
                 documents.append(fuzz::replyDocument(kind.extended, choices));
         }
         const std::unique_ptr<CBaseParam> codec = fuzz::codecOf(kind);
         for (const QByteArray &document : documents) {
-            const QByteArray head = QByteArray(layout.className) + "\n";
+            const QByteArray head = QByteArray(kind.name) + "\n";
             seeds.add("records", head + QByteArray("\0\0\x80", 3) + document);
             seeds.add("xml", pathsOf(document) + "\n" + document);
             KELVOR::CHXml parsed;
             parsed.ParseText(document);
-            QByteArray record(int(layout.size), '\0');
-            codec->Decode(parsed, record.data(), layout.size, 0, 0, 0);
+            QByteArray record(int(kind.size), '\0');
+            codec->Decode(parsed, record.data(), kind.size, 0, 0, 0);
             seeds.add("encode", head + QByteArray(2, '\0') + record);
         }
     }
@@ -288,8 +289,6 @@ int main(int argc, char **argv)
           "Content-Length: ", "content-length:", "\r\n\r\n", "\r\n", "%3C", "%25", "0x", "532229", "532379",
           "4294967295", "-2147483648", "255.255.255.255", "00:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", "/", "root/"})
         dictionary.add(token);
-    for (const SegmentPart &part : kSegmentParts)
-        dictionary.addName(part.attr);
 
     if (seeds.failed() || !dictionary.write(root + QStringLiteral("/orknet.dict"))) {
         std::fprintf(stderr, "orknet-fuzz-seeds: cannot write below %s\n", argv[1]);

@@ -1,17 +1,15 @@
 #ifndef ORKNET_TESTS_FUZZ_RECORD_KINDS_H
 #define ORKNET_TESTS_FUZZ_RECORD_KINDS_H
 
-// The record kinds the record targets and their seeds walk: every kind listed
-// in the library's list of record layouts, so a kind added there is fuzzed
-// without a line of fuzzing code. This is the only file that knows where
-// that list lives and how a kind reaches its codec; re-point it when the
-// list changes form.
+// The record kinds the record targets and their seeds walk: every built kind
+// of the library's registry (params/registry.h), so a kind added there is
+// fuzzed without a line of fuzzing code. This is the only file that knows
+// where the registry lives and how a kind reaches its codec.
 
 #include "fuzz_support.h"
 
 #include "params/base_param.h"
-#include "params/device_records.h"
-#include "params/record_layouts.h"
+#include "params/registry.h"
 #include "params/type_table.h"
 
 #include <algorithm>
@@ -21,60 +19,57 @@
 
 namespace fuzz {
 
-struct RecordKind
-{
-    const ZARIRI::Params::RecordLayout *layout;
-    /** Elements of the kind's extended read (DecodeV2); empty when it has none. */
-    ZARIRI::Params::Span<ZARIRI::Params::Element> extended;
-    /** The simulator's records this kind decodes (its get keys), extended forms included. */
-    std::vector<std::string> simulatorRecords;
-};
+using ZARIRI::Params::RecordKind;
 
-inline const std::vector<RecordKind> &recordKinds()
+/** Every kind of the registry the library reads or writes. */
+inline const std::vector<const RecordKind *> &recordKinds()
 {
-    static const std::vector<RecordKind> kinds = [] {
-        using namespace ZARIRI::Params;
-        std::vector<RecordKind> out;
-        for (const RecordLayout *layout : kRecordLayouts) {
-            RecordKind kind{layout, {}, {}};
-            if (layout == &Device::kDeviceInfo) {
-                kind.extended = Device::kDeviceInfoExtended.decode;
-                kind.simulatorRecords.push_back("deviceinfoxml");
-            }
-            for (const TypeRow &row : kTypeTable) {
-                if (row.layout() != layout || !row.getPath)
-                    continue;
-                const std::string path = row.getPath;
-                const std::string key = path.substr(path.find('=') + 1);
-                if (std::find(kind.simulatorRecords.begin(), kind.simulatorRecords.end(), key)
-                    == kind.simulatorRecords.end())
-                    kind.simulatorRecords.push_back(key);
-            }
-            out.push_back(kind);
-        }
+    static const std::vector<const RecordKind *> kinds = [] {
+        std::vector<const RecordKind *> out;
+        ZARIRI::Params::ForEachKind([&out](const RecordKind &kind) {
+            if (kind.built)
+                out.push_back(&kind);
+        });
         return out;
     }();
     return kinds;
 }
 
-/** The codec the library would use for @p kind (a table codec when no class is named for it). */
-inline std::unique_ptr<ZARIRI::CBaseParam> codecOf(const RecordKind &kind)
+/** The simulator's records a kind decodes: the get keys ("eth" of "...?get=eth") of its types, extended reads included. */
+inline std::vector<std::string> simulatorRecords(const RecordKind &kind)
 {
-    std::unique_ptr<ZARIRI::CBaseParam> codec = ZARIRI::CreateParam(kind.layout->className);
-    if (!codec)
-        codec = std::make_unique<ZARIRI::CTableParam>(*kind.layout);
-    return codec;
+    std::vector<std::string> names;
+    for (const ZARIRI::Params::TypeRow &row : ZARIRI::Params::kTypeTable) {
+        if (row.kind != &kind)
+            continue;
+        for (const char *path : {row.getPath, row.getPathStream, row.extendedPath}) {
+            const std::string text = path ? path : "";
+            const std::size_t key = text.find("get=");
+            if (key == std::string::npos)
+                continue;
+            const std::string name = text.substr(key + 4, text.find('&', key) - key - 4);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    }
+    return names;
 }
 
-/** The kind named @p className, else the one its hash picks (so a mutated name still picks a kind). */
-inline const RecordKind &kindNamed(const QByteArray &className)
+/** The codec the library runs for @p kind. */
+inline std::unique_ptr<ZARIRI::CBaseParam> codecOf(const RecordKind &kind)
 {
-    const std::vector<RecordKind> &kinds = recordKinds();
-    for (const RecordKind &kind : kinds) {
-        if (className == kind.layout->className)
-            return kind;
+    return std::make_unique<ZARIRI::CRecordParam>(kind);
+}
+
+/** The kind named @p name (its codec class), else the one its hash picks (so a mutated name still picks a kind). */
+inline const RecordKind &kindNamed(const QByteArray &name)
+{
+    const std::vector<const RecordKind *> &kinds = recordKinds();
+    for (const RecordKind *kind : kinds) {
+        if (name == kind->name)
+            return *kind;
     }
-    return kinds[hashIndex(className, kinds.size())];
+    return *kinds[hashIndex(name, kinds.size())];
 }
 
 /** An input of the record targets: a line naming the kind, @p argumentCount
@@ -93,6 +88,26 @@ inline KindInput kindInput(const uint8_t *data, std::size_t size, std::size_t ar
     if (split.restSize < argumentCount)
         return {};
     return {&kindNamed(split.head), split.rest, split.rest + argumentCount, split.restSize - argumentCount};
+}
+
+/** True when some element of @p elements (or below) satisfies @p test. */
+template <class Test>
+bool anyElement(ZARIRI::Params::Span<ZARIRI::Params::Element> elements, Test &&test)
+{
+    for (const ZARIRI::Params::Element &element : elements) {
+        if (test(element) || anyElement(element.children, test))
+            return true;
+    }
+    return false;
+}
+
+/** True when a body of @p kind writes the entry the stream argument names
+ *  (its encode fails for a stream beyond the entries). */
+inline bool writesStreamEntry(const RecordKind &kind)
+{
+    return anyElement(kind.elements, [](const ZARIRI::Params::Element &e) {
+        return e.write == ZARIRI::Params::Write::StreamEntry;
+    });
 }
 
 } // namespace fuzz
