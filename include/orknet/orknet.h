@@ -26,6 +26,7 @@
 #ifndef ORKNET_H
 #define ORKNET_H
 
+#include "orknet_version.h"
 #include "orknet_types.h"
 #include "orknet_codes.h"
 #include "orknet_records.h"

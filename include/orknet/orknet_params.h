@@ -359,4 +359,11 @@ ORKNET_CHECK_SIZE(ParamSysModule, 64);
 }
 #endif
 
+/* The record families, each in its own header. */
+#include "orknet_params_network.h"
+#include "orknet_params_media.h"
+#include "orknet_params_event.h"
+#include "orknet_params_analytics.h"
+#include "orknet_params_ptz.h"
+
 #endif /* ORKNET_PARAMS_H */

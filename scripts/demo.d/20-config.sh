@@ -33,3 +33,8 @@ echo "\$ orknetctl get time $cam -u admin --raw"
 echo
 echo "\$ echo '{\"second\": 64}' | orknetctl set time $cam -u admin   (a value out of range is refused)"
 echo '{"second": 64}' | "$ORKNETCTL" set time "$cam" -u admin 2>&1 || echo "(exit status $?: nothing was sent)"
+echo
+echo "A set is read back: a field the camera keeps is named, and the exit status is 1."
+echo "\$ echo '{\"name\": \"Lobby\", \"ip\": \"10.1.2.3\"}' | orknetctl set deviceinfo $cam -u admin --json"
+echo '{"name": "Lobby", "ip": "10.1.2.3"}' | "$ORKNETCTL" set deviceinfo "$cam" -u admin --json 2>/dev/null \
+    || echo "(exit status $?: the camera took the name, not the address)"

@@ -28,15 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ip netns add "$pc"
-ip netns add "$cam"
-ip -n "$pc" link set lo up
-ip -n "$cam" link set lo up
-ip -n "$pc" link add demo0 type veth peer name demo1 netns "$cam"
-ip -n "$pc" addr add 10.201.0.1/24 dev demo0
-ip -n "$cam" addr add 10.201.0.2/24 dev demo1
-ip -n "$pc" link set demo0 up
-ip -n "$cam" link set demo1 up
+. tests/netns/lib/namespaces.sh
+make_namespace "$pc"
+make_namespace "$cam"
+join_namespaces "$pc" demo0 10.201.0.1/24 "$cam" demo1 10.201.0.2/24
 echo "network namespaces $pc (10.201.0.1) and $cam (10.201.0.2), three simulated cameras in $cam"
 
 # The simulator runs until its input closes (at cleanup).
@@ -52,12 +47,15 @@ echo
 echo "\$ orknetctl search --seconds 3"
 in_pc search --seconds 3
 echo
-echo "\$ orknetctl broadcast set-ip --mac 00:1A:2B:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1"
-in_pc broadcast set-ip --mac 00:1A:2B:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1
+echo "Re-addressing by MAC; --verify searches again and checks the camera took it:"
+echo "\$ orknetctl broadcast set-ip --mac 00:1a:2b:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1 --verify"
+in_pc broadcast set-ip --mac 00:1a:2b:00:00:01 --ip 10.201.0.50 --mask 255.255.255.0 --gateway 10.201.0.1 --verify
 echo
-echo "\$ orknetctl broadcast reboot --mac 00:1A:2B:00:00:02 --encrypted"
-in_pc broadcast reboot --mac 00:1A:2B:00:00:02 --encrypted
-sleep 0.3
+echo "\$ orknetctl broadcast reboot --mac 00:1a:2b:00:00:02 --encrypted"
+in_pc broadcast reboot --mac 00:1a:2b:00:00:02 --encrypted
 echo
 echo "\$ orknetctl search --seconds 3 --json   (the first camera now answers with its new address)"
-in_pc search --seconds 3 --json | grep -E '"(deviceName|deviceIp|mac)"'
+in_pc search --seconds 3 --json | grep -E '"(name|ip|mac_addr)"'
+echo
+echo "\$ orknetctl search --local 10.9.9.9   (an address this machine does not have)"
+in_pc search --local 10.9.9.9 2>&1 || echo "(exit status $?: nothing was sent)"

@@ -6,11 +6,15 @@
 
 #include <orknet/orknet.h>
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+#include <iostream>
 #include <vector>
 
 using namespace orknetctl;
@@ -49,11 +53,20 @@ QString directions(const TypeRow &row)
     return list.join(QLatin1Char(' '));
 }
 
+/** The names of the types the library reads (@p set false) or writes. */
+QStringList typeNames(bool set)
+{
+    QStringList names;
+    for (const TypeRow &row : ZARIRI::Params::kTypeTable) {
+        if (set ? row.canSet() : row.canGet())
+            names << shortName(row);
+    }
+    return names;
+}
+
 int runTypes(const Args &args)
 {
     const bool asJson = args.flag(QStringLiteral("json"));
-    if (rejectUnknownOptions(args))
-        return 2;
     if (args.positionalCount() > 1)
         return fail(QStringLiteral("types takes at most one TYPE (see 'orknetctl types --help')"), 2);
     if (args.positionalCount() == 1) {
@@ -64,7 +77,7 @@ int runTypes(const Args &args)
             return fail(QStringLiteral("%1: the library does not read or write %2 records yet")
                             .arg(shortName(*row), QLatin1String(row->kind->name)),
                         2);
-        out(QString::fromUtf8(QJsonDocument(Json::Describe(*row->kind)).toJson(QJsonDocument::Indented)).trimmed());
+        outJsonIndented(QJsonDocument(Json::Describe(*row->kind)));
         return 0;
     }
     QJsonArray rows;
@@ -90,21 +103,21 @@ int runTypes(const Args &args)
     return 0;
 }
 
-/** The options shared by get and set. */
+/** What get and set work on: the type, its record table, the device and the channel word. */
 struct Target
 {
     const TypeRow *row = nullptr;
     const RecordKind *kind = nullptr;
+    QString device;
     uint32_t channelWord = 0;
 };
 
 int parseTarget(const Args &args, bool set, Target *target)
 {
-    const int most = set ? 3 : 2;
-    if (args.positionalCount() < 2 || args.positionalCount() > most)
-        return fail(QStringLiteral("%1 takes TYPE HOST[:PORT]%2 (see 'orknetctl %1 --help')")
-                        .arg(set ? QStringLiteral("set") : QStringLiteral("get"),
-                             set ? QStringLiteral(" [FILE]") : QString()),
+    const QString command = set ? QStringLiteral("set") : QStringLiteral("get");
+    if (args.positionalCount() < 1 || args.positionalCount() > (set ? 3 : 2))
+        return fail(QStringLiteral("%1 takes TYPE [HOST[:PORT]]%2 (see 'orknetctl %1 --help')")
+                        .arg(command, set ? QStringLiteral(" [FILE]") : QString()),
                     2);
     target->row = findRow(args.positional(0));
     if (!target->row)
@@ -114,16 +127,14 @@ int parseTarget(const Args &args, bool set, Target *target)
         return fail(QStringLiteral("%1 cannot be %2 by this library").arg(shortName(*target->row),
                                                                        set ? QStringLiteral("set") : QStringLiteral("read")), 2);
     bool okChannel = true, okStream = true;
-    const uint channel = args.option(QStringLiteral("channel"), QString(), QStringLiteral("0")).toUInt(&okChannel, 0);
-    const uint stream = args.option(QStringLiteral("stream"), QString(), QStringLiteral("0")).toUInt(&okStream, 0);
+    const uint channel = args.option(QStringLiteral("channel"), QStringLiteral("0")).toUInt(&okChannel, 0);
+    const uint stream = args.option(QStringLiteral("stream"), QStringLiteral("0")).toUInt(&okStream, 0);
     if (!okChannel || !okStream || channel > 0xFFFF || stream > 0xFFFF)
         return fail(QStringLiteral("--channel and --stream take numbers from 0 to 65535"), 2);
     target->channelWord = uint32_t(stream) << 16 | channel;
-    // The output is JSON already: --json is accepted as elsewhere.
-    args.flag(QStringLiteral("json"));
-    // Known here, used at login.
-    args.option(QStringLiteral("user"), QStringLiteral("u"));
-    args.option(QStringLiteral("password"), QStringLiteral("p"));
+    // set TYPE FILE with $ORKNET_HOST: the one word after TYPE is the file.
+    const bool hostFromEnvironment = set && args.positionalCount() == 2 && qEnvironmentVariableIsSet("ORKNET_HOST");
+    target->device = deviceAddress(args, hostFromEnvironment ? args.positionalCount() : 1);
     return 0;
 }
 
@@ -136,14 +147,18 @@ int32_t readRecord(const DeviceSession &session, const Target &target, std::vect
                                              target.channelWord);
 }
 
+QJsonObject recordJson(const Target &target, const std::vector<uint8_t> &record)
+{
+    return Json::ToJson(*target.kind, record.data(), uint32_t(record.size()));
+}
+
 void printRecord(const Target &target, const std::vector<uint8_t> &record, bool raw)
 {
     if (raw) {
         out(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex()));
         return;
     }
-    const QJsonObject object = Json::ToJson(*target.kind, record.data(), uint32_t(record.size()));
-    out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)).trimmed());
+    outJsonIndented(QJsonDocument(recordJson(target, record)));
 }
 
 int runGet(const Args &args)
@@ -153,32 +168,85 @@ int runGet(const Args &args)
     Target target;
     if (const int status = parseTarget(args, false, &target))
         return status;
-    if (rejectUnknownOptions(args))
-        return 2;
     if (extended && !target.row->canGetExtended())
         return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
     if (raw && args.flag(QStringLiteral("json")))
         return fail(QStringLiteral("--raw and --json exclude each other"), 2);
     DeviceSession session;
-    if (const int status = session.open(args, args.positional(1)))
+    if (const int status = session.open(args, target.device))
         return status;
     std::vector<uint8_t> record(target.kind->size, 0);
     const int32_t result = readRecord(session, target, record, extended);
     if (result != ORKNET_OK)
-        return fail(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
+        return failResult(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)), result);
     printRecord(target, record, raw);
     return 0;
 }
 
-int runSet(const Args &args)
-{
-    Target target;
-    if (const int status = parseTarget(args, true, &target))
-        return status;
-    if (rejectUnknownOptions(args))
-        return 2;
+// ---- what a set did -------------------------------------------------------------
 
-    const QString source = args.positional(2, QStringLiteral("-"));
+/**
+ * The fields named in @p asked (the user's JSON) whose value in @p wanted
+ * (the record as sent) differs from @p has (the record read back), each as
+ * {"field", "asked", "device"}. @p types is the record's description: its
+ * password fields never read back and are left out.
+ */
+void collectNotApplied(const QJsonValue &asked, const QJsonValue &wanted, const QJsonValue &has,
+                       const QJsonValue &types, const QString &path, QJsonArray *notApplied)
+{
+    if (asked.isObject()) {
+        const QJsonObject fields = asked.toObject();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            collectNotApplied(it.value(), wanted.toObject().value(it.key()), has.toObject().value(it.key()),
+                              types.toObject().value(it.key()),
+                              path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key(), notApplied);
+        return;
+    }
+    if (asked.isArray() && types.isArray()) {
+        // repeated entries: the description holds one entry's fields
+        const QJsonArray entries = asked.toArray();
+        for (int i = 0; i < entries.size(); ++i)
+            collectNotApplied(entries.at(i), wanted.toArray().at(i), has.toArray().at(i), types.toArray().at(0),
+                              QStringLiteral("%1[%2]").arg(path).arg(i), notApplied);
+        return;
+    }
+    if (types.toString().startsWith(QLatin1String("password")) || wanted == has)
+        return;
+    notApplied->append(QJsonObject{{QStringLiteral("field"), path},
+                                   {QStringLiteral("asked"), wanted},
+                                   {QStringLiteral("device"), has}});
+}
+
+/** The device's clock runs on after a set: a clock read back within
+ *  @p slackSeconds of the time set counts as applied. */
+void allowRunningClock(const QJsonObject &wanted, const QJsonObject &has, qint64 slackSeconds, QJsonArray *notApplied)
+{
+    static const char *const kClock[] = {"year", "month", "day", "hour", "minute", "second"};
+    auto dateTime = [](const QJsonObject &o) {
+        auto v = [&](const char *key) { return o.value(QLatin1String(key)).toInt(); };
+        return QDateTime(QDate(v("year"), v("month"), v("day")), QTime(v("hour"), v("minute"), v("second")), Qt::UTC);
+    };
+    const QDateTime set = dateTime(wanted), read = dateTime(has);
+    if (!set.isValid() || !read.isValid() || read < set || set.secsTo(read) > slackSeconds)
+        return;
+    for (int i = notApplied->size() - 1; i >= 0; --i) {
+        const QString field = notApplied->at(i).toObject().value(QStringLiteral("field")).toString();
+        if (std::find_if(std::begin(kClock), std::end(kClock), [&](const char *k) { return field == QLatin1String(k); })
+            != std::end(kClock))
+            notApplied->removeAt(i);
+    }
+}
+
+/** A JSON value as JSON text: 7, "text", [1,2]. */
+QString jsonText(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+/** Reads the JSON object of a set from @p source ("-": standard input). */
+int readRequest(const QString &source, QJsonObject *request)
+{
     QFile file;
     const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                       : (file.setFileName(source), file.open(QIODevice::ReadOnly));
@@ -190,90 +258,130 @@ int runSet(const Args &args)
         return fail(QStringLiteral("%1: not JSON (%2 at offset %3)").arg(source, parseError.errorString()).arg(parseError.offset), 2);
     if (!document.isObject())
         return fail(QStringLiteral("%1: a JSON object is expected").arg(source), 2);
+    *request = document.object();
+    return 0;
+}
+
+int runSet(const Args &args)
+{
+    Target target;
+    if (const int status = parseTarget(args, true, &target))
+        return status;
+    const bool fileLast = args.positionalCount() == 3
+                          || (args.positionalCount() == 2 && qEnvironmentVariableIsSet("ORKNET_HOST"));
+    QJsonObject request;
+    if (const int status = readRequest(fileLast ? args.positional(args.positionalCount() - 1) : QStringLiteral("-"),
+                                       &request))
+        return status;
 
     // Check the fields before anything is sent.
     std::vector<uint8_t> record(target.kind->size, 0);
-    QString error = Json::FromJson(*target.kind, document.object(), record.data(), uint32_t(record.size()));
+    const QString error = Json::FromJson(*target.kind, request, record.data(), uint32_t(record.size()));
     if (!error.isEmpty())
         return fail(error, 2);
 
     DeviceSession session;
-    if (const int status = session.open(args, args.positional(1)))
+    if (const int status = session.open(args, target.device))
         return status;
+    const QString name = shortName(*target.row);
     // Fields the JSON does not name keep the device's values.
     if (target.row->canGet()) {
-        const int32_t result = readRecord(session, target, record, false);
-        if (result != ORKNET_OK)
-            return fail(QStringLiteral("reading %1 before the set failed: %2")
-                            .arg(shortName(*target.row), describeResult(result)));
-        Json::FromJson(*target.kind, document.object(), record.data(), uint32_t(record.size()));
+        const int32_t before = readRecord(session, target, record, false);
+        if (before != ORKNET_OK)
+            return failResult(QStringLiteral("reading %1 before the set failed: %2").arg(name, describeResult(before)),
+                              before);
+        Json::FromJson(*target.kind, request, record.data(), uint32_t(record.size()));
     }
+    const QJsonObject wanted = recordJson(target, record);
+
+    QElapsedTimer sinceSet;
+    sinceSet.start();
     const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
                                                   uint32_t(record.size()), target.channelWord);
     if (result != ORKNET_OK)
-        return fail(QStringLiteral("set %1 failed: %2").arg(shortName(*target.row), describeResult(result)));
-    if (!target.row->canGet())
+        return failResult(QStringLiteral("set %1 failed: %2").arg(name, describeResult(result)), result);
+    if (!target.row->canGet()) {
+        std::cerr << "orknetctl: " << name.toStdString()
+                  << " cannot be read back: whether the device took it is not known" << std::endl;
         return 0;
-    // The library does not pass the device's verdict on: show what the device holds now.
+    }
+    // The library does not pass the device's verdict on: what the device
+    // holds now tells whether it took the values.
     std::fill(record.begin(), record.end(), 0);
     const int32_t readBack = readRecord(session, target, record, false);
     if (readBack != ORKNET_OK)
-        return fail(QStringLiteral("reading %1 back failed: %2").arg(shortName(*target.row), describeResult(readBack)));
+        return failResult(QStringLiteral("reading %1 back failed: %2").arg(name, describeResult(readBack)), readBack);
+    const QJsonObject has = recordJson(target, record);
+    QJsonArray notApplied;
+    collectNotApplied(request, wanted, has, Json::Describe(*target.kind), QString(), &notApplied);
+    if (target.row->code == ORKNET_CFG_TIME)
+        allowRunningClock(wanted, has, sinceSet.elapsed() / 1000 + 2, &notApplied);
+    if (!notApplied.isEmpty()) {
+        QStringList fields;
+        for (const QJsonValue &field : notApplied) {
+            const QJsonObject f = field.toObject();
+            fields << QStringLiteral("%1 (asked %2, the device has %3)")
+                          .arg(f.value(QStringLiteral("field")).toString(), jsonText(f.value(QStringLiteral("asked"))),
+                               jsonText(f.value(QStringLiteral("device"))));
+        }
+        return failNamed(QStringLiteral("set %1: the device did not apply %2").arg(name, fields.join(QStringLiteral(", "))),
+                         QStringLiteral("not_applied"), 1, QJsonObject{{QStringLiteral("fields"), notApplied}});
+    }
     printRecord(target, record, false);
     return 0;
 }
 
-const QString kLoginHelp = QStringLiteral(
-    "  HOST[:PORT]         the camera (port 80 by default)\n"
-    "  -u, --user USER     user name\n"
-    "  -p, --password PW   password (else $ORKNET_PASSWORD, else asked for without echo)\n"
-    "  --channel N         video channel (low half of the channel word), default 0\n"
-    "  --stream N          stream or sub-index (high half), default 0\n");
+QList<QCommandLineOption> channelOptions()
+{
+    return {QCommandLineOption(QStringLiteral("channel"),
+                               QStringLiteral("video channel (low half of the channel word; 0)"),
+                               QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("stream"),
+                               QStringLiteral("stream or sub-index (high half; 0)"), QStringLiteral("N"))};
+}
 
 } // namespace
 
-ORKNETCTL_COMMAND(QStringLiteral("types"), QStringLiteral("list the configuration record types, or one type's fields"),
-                  QStringLiteral("usage: orknetctl types [--json]\n"
-                                 "       orknetctl types TYPE\n\n"
-                                 "Lists every configuration type code with its name, the directions the library\n"
-                                 "supports and what the record holds. With TYPE (a code or a name), prints the\n"
-                                 "record's JSON fields with their types and ranges, as 'get' and 'set' use them.\n"
-                                 "Nothing is sent: no device is needed.\n\n"
-                                 "  --json              the list as a JSON array of {code, name, constant, get,\n"
-                                 "                      set, record} (the fields of one TYPE are JSON always)\n\n"
-                                 "exit status: 0 on success; 2 for an unknown type, a type the library does not\n"
-                                 "read or write yet, or bad arguments.\n\n"
-                                 "examples: orknetctl types\n"
-                                 "          orknetctl types time"),
-                  {}, runTypes);
+ORKNETCTL_COMMAND({QStringLiteral("types"), QStringLiteral("list the configuration record types, or one type's fields"),
+                   QStringLiteral("[TYPE]"),
+                   QStringLiteral("Lists every configuration type code with its name, the directions the library\n"
+                                  "supports and what the record holds; with --json as an array of {code, name,\n"
+                                  "constant, get, set, record}. With TYPE (a code or a name), prints the\n"
+                                  "record's JSON fields with their types and ranges, as 'get' and 'set' use\n"
+                                  "them (JSON always). Nothing is sent: no device is needed."),
+                   {},
+                   QStringLiteral("0 on success; 2 for an unknown type, a type the library does not\n"
+                                  "read or write yet, or bad arguments."),
+                   {QStringLiteral("orknetctl types"), QStringLiteral("orknetctl types time")},
+                   runTypes, [] { return typeNames(false); }});
 
-ORKNETCTL_COMMAND(QStringLiteral("get"), QStringLiteral("read a configuration record as JSON"),
-                  QStringLiteral("usage: orknetctl get TYPE HOST[:PORT] -u USER [-p PASSWORD] [options]\n\n"
-                                 "Logs in, reads the record of TYPE (a code or a name: sysinfo, deviceinfo, time,\n"
-                                 "user, ...; see 'orknetctl types') and prints it as JSON, each field under its\n"
-                                 "attribute name, values as the device writes them (the year in full).\n\n")
-                      + kLoginHelp
-                      + QStringLiteral("  --json              JSON output (the default; for scripts that always pass it)\n"
-                                       "  --raw               print the packed record as hex instead\n"
-                                       "  --v2                the extended read (deviceinfo only)\n\n")
-                      + QLatin1String(kDeviceExitStatusHelp)
-                      + QStringLiteral("\nexample: ORKNET_PASSWORD=secret orknetctl get time 192.168.1.64 -u admin"),
-                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
-                   QStringLiteral("--channel"), QStringLiteral("--stream")},
-                  runGet);
+ORKNETCTL_COMMAND({QStringLiteral("get"), QStringLiteral("read a configuration record as JSON"),
+                   QStringLiteral("TYPE [HOST[:PORT]]"),
+                   QStringLiteral("Logs in to HOST (else the device of $ORKNET_HOST), reads the record of TYPE\n"
+                                  "(a code or a name: sysinfo, deviceinfo, time, user, ...; see 'orknetctl\n"
+                                  "types') and prints it as JSON, each field under its name, values as the\n"
+                                  "device writes them (the year in full)."),
+                   loginOptions() + channelOptions()
+                       << QCommandLineOption(QStringLiteral("raw"), QStringLiteral("print the packed record as hex instead"))
+                       << QCommandLineOption(QStringLiteral("v2"), QStringLiteral("the extended read (deviceinfo only)")),
+                   QLatin1String(kDeviceExitStatus),
+                   {QStringLiteral("ORKNET_PASSWORD=secret orknetctl get time 192.168.1.64 -u admin")},
+                   runGet, [] { return typeNames(false); }});
 
-ORKNETCTL_COMMAND(QStringLiteral("set"), QStringLiteral("write a configuration record from JSON"),
-                  QStringLiteral("usage: orknetctl set TYPE HOST[:PORT] -u USER [-p PASSWORD] [options] [FILE]\n\n"
-                                 "Reads a JSON object from FILE (or standard input, or '-'), in the shape that\n"
-                                 "'orknetctl get' prints. Every name and value is checked against the record's\n"
-                                 "table first: an unknown name or a value out of range is an error naming the\n"
-                                 "field, and nothing is sent. Fields the JSON leaves out keep the values the\n"
-                                 "device has. The library does not report the device's answer to a set, so the\n"
-                                 "record is read back and printed afterwards.\n\n")
-                      + kLoginHelp
-                      + QStringLiteral("  --json              JSON output (the default)\n\n")
-                      + QLatin1String(kDeviceExitStatusHelp)
-                      + QStringLiteral("\nexample: echo '{\"hour\": 7, \"minute\": 30}' | orknetctl set time 192.168.1.64 -u admin"),
-                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
-                   QStringLiteral("--channel"), QStringLiteral("--stream")},
-                  runSet);
+ORKNETCTL_COMMAND({QStringLiteral("set"), QStringLiteral("write a configuration record from JSON and check it"),
+                   QStringLiteral("TYPE [HOST[:PORT]] [FILE]"),
+                   QStringLiteral("Reads a JSON object from FILE (or standard input, or '-'), in the shape that\n"
+                                  "'orknetctl get' prints. Every name and value is checked against the record's\n"
+                                  "table first: an unknown name or a value out of range is an error naming the\n"
+                                  "field, and nothing is sent. Fields the JSON leaves out keep the values the\n"
+                                  "device has. The library does not report the device's answer to a set, so the\n"
+                                  "record is read back: each field the device did not take is named (exit\n"
+                                  "status 1); else the record is printed. Password fields are not read back.\n\n"
+                                  "With $ORKNET_HOST set, a single word after TYPE is the FILE."),
+                   loginOptions() + channelOptions(),
+                   QStringLiteral("0 when the device holds every value asked for; 1 when the device\n"
+                                  "cannot be reached, refuses the login or the request, or did not apply a\n"
+                                  "field; 2 for bad arguments or input (an unknown option, a missing file,\n"
+                                  "malformed JSON, a value out of range, no password)."),
+                   {QStringLiteral("echo '{\"hour\": 7}' | orknetctl set time 192.168.1.64 -u admin")},
+                   runSet, [] { return typeNames(true); }, true});

@@ -21,23 +21,33 @@ namespace {
 /** Logs in to the one device address of a session command; 0 or the exit status. */
 int openSession(const Args &args, DeviceSession *session)
 {
-    if (args.positionalCount() != 1)
+    if (args.positionalCount() > 1)
         return fail(QStringLiteral("give one device address HOST[:PORT] (see --help)"), 2);
-    return session->open(args, args.positional(0));
+    return session->open(args, deviceAddress(args, 0));
 }
 
-int runLogin(const Args &args)
+int runLoginCommand(const Args &args)
 {
+    const bool json = args.flag(QStringLiteral("json"));
     DeviceSession session;
     if (const int status = openSession(args, &session))
         return status;
-    out(QStringLiteral("logged in to %1: %2, session handle %3")
-            .arg(session.where(), describeResult(ORKNET_OK))
-            .arg(session.handle()));
+    const ORKNET_HANDLE handle = session.handle();
+    if (!json)
+        out(QStringLiteral("logged in to %1: %2, session handle %3")
+                .arg(session.where(), describeResult(ORKNET_OK))
+                .arg(handle));
     const int32_t result = session.logout();
     if (result != ORKNET_OK)
-        return fail(QStringLiteral("logout failed: %1").arg(describeResult(result)));
-    out(QStringLiteral("logged out: %1").arg(describeResult(result)));
+        return failResult(QStringLiteral("logout failed: %1").arg(describeResult(result)), result);
+    if (json)
+        outJson(QJsonObject{{QStringLiteral("host"), session.host()},
+                            {QStringLiteral("port"), session.port()},
+                            {QStringLiteral("handle"), double(handle)},
+                            {QStringLiteral("login"), resultName(ORKNET_OK)},
+                            {QStringLiteral("logout"), resultName(result)}});
+    else
+        out(QStringLiteral("logged out: %1").arg(describeResult(result)));
     return 0;
 }
 
@@ -102,7 +112,7 @@ int32_t ORKNET_CALL onSessionEvent(int32_t event, void *data)
 int runWatch(const Args &args)
 {
     g_json = args.flag(QStringLiteral("json"));
-    const QString countText = args.option(QStringLiteral("count"), QStringLiteral("n"));
+    const QString countText = args.option(QStringLiteral("count"));
     int count = 0;
     if (!countText.isNull()) {
         bool ok = false;
@@ -133,42 +143,34 @@ int runWatch(const Args &args)
         out(QStringLiteral("logged out: %1").arg(describeResult(result)));
     }
     if (result != ORKNET_OK)
-        return fail(QStringLiteral("logout failed: %1").arg(describeResult(result)));
+        return failResult(QStringLiteral("logout failed: %1").arg(describeResult(result)), result);
     return 0;
 }
 
-const QString kSessionOptions = QStringLiteral(
-    "  -u, --user USER        user name (at most 31 characters)\n"
-    "  -p, --password TEXT    password (at most 31 characters); without it the\n"
-    "                         password is read from $ORKNET_PASSWORD, else asked\n"
-    "                         for on the terminal without echo\n");
-
 } // namespace
 
-ORKNETCTL_COMMAND(QStringLiteral("login"), QStringLiteral("log in to a device and out again"),
-                  QStringLiteral("usage: orknetctl login HOST[:PORT] -u USER [-p PASSWORD]\n\n"
-                                 "Logs in to the device at HOST (HTTP port PORT, 80 by default) and out again,\n"
-                                 "and reports each result by name and number. Only the MD5 digest of\n"
-                                 "user:password travels to the device.\n\noptions:\n")
-                      + kSessionOptions
-                      + QStringLiteral("\n") + QLatin1String(kDeviceExitStatusHelp)
-                      + QStringLiteral("\nexample: ORKNET_PASSWORD=secret orknetctl login 192.168.1.64 -u admin"),
-                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password")},
-                  runLogin);
+ORKNETCTL_COMMAND({QStringLiteral("login"), QStringLiteral("log in to a device and out again"),
+                   QStringLiteral("[HOST[:PORT]]"),
+                   QStringLiteral("Logs in to the device at HOST (HTTP port PORT, 80 by default; else the\n"
+                                  "device of $ORKNET_HOST) and out again, and reports each result by name and\n"
+                                  "number. Only the MD5 digest of user:password travels to the device."),
+                   loginOptions(),
+                   QLatin1String(kDeviceExitStatus),
+                   {QStringLiteral("ORKNET_PASSWORD=secret orknetctl login 192.168.1.64 -u admin"),
+                    QStringLiteral("orknetctl login 192.168.1.64:8080 -uadmin --json")},
+                   runLoginCommand});
 
-ORKNETCTL_COMMAND(QStringLiteral("watch"), QStringLiteral("log in and print the session's heartbeat events"),
-                  QStringLiteral("usage: orknetctl watch HOST[:PORT] -u USER [-p PASSWORD] [--json] [--count N]\n\n"
-                                 "Logs in, opens the heartbeat (a keep-alive request at once and then every\n"
-                                 "3 s) and prints each event as it arrives: online (2), offline (3, after\n"
-                                 "three failed keep-alives in a row) and online-notice (13). The session\n"
-                                 "logs in again by itself when the device forgot it. Runs until Ctrl-C\n"
-                                 "(SIGINT) or SIGTERM, or N events, then logs out.\n\noptions:\n")
-                      + kSessionOptions
-                      + QStringLiteral("  --json                 one JSON object a line: time, event, name, handle,\n"
-                                       "                         port, user_value\n"
-                                       "  -n, --count N          stop after N events\n\n")
-                      + QLatin1String(kDeviceExitStatusHelp)
-                      + QStringLiteral("\nexample: orknetctl watch 192.168.1.64:8080 -u admin --json"),
-                  {QStringLiteral("-u"), QStringLiteral("--user"), QStringLiteral("-p"), QStringLiteral("--password"),
-                   QStringLiteral("-n"), QStringLiteral("--count")},
-                  runWatch);
+ORKNETCTL_COMMAND({QStringLiteral("watch"), QStringLiteral("log in and print the session's heartbeat events"),
+                   QStringLiteral("[HOST[:PORT]]"),
+                   QStringLiteral("Logs in, opens the heartbeat (a keep-alive request at once and then every\n"
+                                  "3 s) and prints each event as it arrives: online (2), offline (3, after\n"
+                                  "three failed keep-alives in a row) and online-notice (13). The session\n"
+                                  "logs in again by itself when the device forgot it. Runs until Ctrl-C\n"
+                                  "(SIGINT) or SIGTERM, or N events, then logs out. With --json, one JSON\n"
+                                  "object a line: time, event, name, handle, port, user_value."),
+                   loginOptions()
+                       << QCommandLineOption({QStringLiteral("n"), QStringLiteral("count")},
+                                             QStringLiteral("stop after N events"), QStringLiteral("N")),
+                   QLatin1String(kDeviceExitStatus),
+                   {QStringLiteral("orknetctl watch 192.168.1.64:8080 -u admin --json")},
+                   runWatch});

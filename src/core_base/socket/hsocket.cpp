@@ -101,8 +101,9 @@ void hSocket::logError(const char *func, int errorNumber, const char *text)
     char line[320];
     std::snprintf(line, sizeof line, "socket error!! errorno=%d(%s),func=%s,pid=%d,socket=%d", errorNumber, text,
                   func, currentPid(), int(m_handle));
-    std::fprintf(stdout, "%s\n", line);
-    std::fflush(stdout);
+    // Standard error: a host program's standard output stays its own.
+    std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
     if (m_sockType == Stream)
         m_stickyError = errorNumber;
 }

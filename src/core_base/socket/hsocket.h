@@ -28,7 +28,7 @@ struct hDatagramInfo
  * A thin wrapper over one BSD socket (Winsock under _WIN32).
  *
  * Every socket call goes through one rule: when it fails, LogSocketError
- * writes one line on standard output, and a stream socket then refuses every
+ * writes one line on standard error, and a stream socket then refuses every
  * later wrapped call (returning -1 without touching the network) until
  * Create() opens it again. Datagram sockets keep trying.
  *
@@ -113,7 +113,7 @@ public:
      * unless it is one of the expected ones (address in use, connection reset,
      * broken pipe, no such file), writes
      * "socket error!! errorno=%d(%s),func=%s,pid=%d,socket=%d" on standard
-     * output; a stream socket keeps the error number as its sticky error.
+     * error; a stream socket keeps the error number as its sticky error.
      */
     void LogSocketError(const char *func);
 

@@ -5,16 +5,11 @@
 set -u
 camsim=$1
 host=$2
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-ORKNET_CAMSIM_PASSWORD=c-host-pass "$camsim" --http-port 0 --user admin >"$work/ports" 2>"$work/camsim.err" &
-pid=$!
-i=0
-while [ ! -s "$work/ports" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' "$work/ports")
-[ -n "$port" ] || { echo "the simulator did not start"; cat "$work/camsim.err"; exit 1; }
+sim_password=c-host-pass
+. "$(dirname "$0")/../lib/cli_fixture.sh"
 
-timeout 60 "$host" 127.0.0.1 "$port" admin c-host-pass 2>"$work/stderr"
+start_sim cam --http-port 0
+timeout 60 "$host" 127.0.0.1 "$(port_of cam http_port)" admin c-host-pass 2>"$work/stderr"
 status=$?
 if [ -s "$work/stderr" ]; then
     echo "stderr of the host process is not empty:"

@@ -30,11 +30,16 @@ struct LoopbackUdp
     }
 };
 
+/** What @p action wrote on stderr; the library's one log line never goes to
+ *  stdout, where a host program's own output is. */
 std::string captureLine(const std::function<void()> &action)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     action();
-    return testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    return errors;
 }
 
 } // namespace
