@@ -7,7 +7,7 @@
 // the steps whose result is a time-out (the wait for silence is all they
 // shorten, so the result does not depend on the machine's load).
 
-#include "api/timing.h"
+#include "base/timing.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 
 #include "core_base/xml/chxml.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
 
 #include <orknet/orknet_codes.h>
 

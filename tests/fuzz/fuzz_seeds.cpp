@@ -11,7 +11,9 @@
 #include "core_base/xml/chxml.h"
 #include "discovery/datagram.h"
 #include "params/codec.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
+#include "connection/stream_header.h"
+#include "session/device_message.h"
 #include "session/upload_obj.h"
 
 #include <camsim/simulator.h>

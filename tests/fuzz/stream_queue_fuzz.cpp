@@ -10,6 +10,8 @@
 
 #include "fuzz_support.h"
 
+#include "connection/stream_header.h"
+#include "session/device_message.h"
 #include "session/upload_obj.h"
 
 

@@ -6,7 +6,7 @@
 #include "../../common/waits.h"
 #include "../../unit/session/test_peer.h"
 #include "params/type_table.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
 #include "session/logon_obj.h"
 #include "workers/param_obj.h"
 
@@ -26,7 +26,7 @@ TEST(ParamWorker, SessionWithoutAuthidSendsNothing)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create(); // never logged in
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr); // never logged in
     session->setHost("127.0.0.1");
     session->setPort(sim.httpPort());
     CParamObj worker(session.get());
@@ -43,7 +43,7 @@ TEST(ParamWorker, SetPassesTheDeviceCodeOn)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
     ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
     ParamTime time{126, 5, 6, 0, 7, 8, 9};
     CParamObj worker(session.get());
@@ -64,7 +64,7 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
     ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
 
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";

@@ -146,14 +146,14 @@ TEST(HostilePeers, CgiExchangesEndWithAnError)
                 testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
                 behaviour.act(fd);
             });
-            const auto session = CLogonObj::create();
+            const auto session = CLogonObj::create(nullptr);
             testwait::ScopedTimeScale shorter(4);
             EXPECT_NE(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
         }
         {
             // A session, then its keep-alive and the configuration worker against the hostile device.
             Peer peer(hostileCgi(behaviour));
-            const auto session = CLogonObj::create();
+            const auto session = CLogonObj::create(nullptr);
             ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
             testwait::ScopedTimeScale shorter(4);
             session->keepAliveExchange();
@@ -181,8 +181,8 @@ TEST(HostilePeers, StreamLoginsEnd)
             testpeer::readFor(fd, 300);
             behaviour.act(fd);
         });
-        const int32_t updateLogin = CUploadObj().login("127.0.0.1", peer.port(), "admin", "admin");
-        const int32_t talkLogin = CTalkObj().login("127.0.0.1", peer.port(), 0);
+        const int32_t updateLogin = CUploadObj(nullptr).login("127.0.0.1", peer.port(), "admin", "admin");
+        const int32_t talkLogin = CTalkObj(nullptr).login("127.0.0.1", peer.port(), 0);
         // What a login of garbage gives depends on the garbage; silence and an early close give no result.
         if (std::string(behaviour.name) == "silence" || std::string(behaviour.name) == "early close") {
             EXPECT_EQ(updateLogin, ORKNET_ERR_NO_RESULT);
@@ -229,7 +229,7 @@ TEST(HostilePeers, UpdateWaitEndsOnAHostileDevice)
             readCount(fd, prepare ? StreamHeader::kSize : StreamHeader::kSize + 1048, testwait::kGenerousMs);
             behaviour->act(fd);
         });
-        CUploadObj update;
+        CUploadObj update(nullptr);
         ASSERT_EQ(update.login("127.0.0.1", peer.port(), "admin", "admin"), ORKNET_OK);
         testwait::ScopedTimeScale shorter(1); // the device's write phase may last 300 s at real periods
         const int32_t result = update.update(image.fileName().toUtf8().constData(), 0);

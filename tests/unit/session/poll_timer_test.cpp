@@ -1,9 +1,12 @@
 // CPollTimer: the expiry rules the heartbeat and the search loops rely on.
 
 #include "../../common/waits.h"
-#include "session/poll_timer.h"
+#include "base/poll_timer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace ZARIRI;
 

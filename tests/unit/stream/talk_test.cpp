@@ -4,7 +4,7 @@
 
 #include "../../common/time_scale.h"
 #include "../../common/waits.h"
-#include "api/library_manager.h"
+#include "base/event_sink.h"
 
 #include "stream_testing.h"
 
@@ -27,16 +27,18 @@ QByteArray toBytes(const std::vector<uint8_t> &v)
     return QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size()));
 }
 
-// Real time-outs, but for the device that never answers (see time_scale.h).
 class TalkTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
+        sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
+
+    /** Where the sessions of the test raise their events. */
+    const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
 
     camsim::TalkSession closedSession(CTalkObj &talk)
     {
@@ -78,7 +80,7 @@ TEST_F(TalkTest, HandshakeAndTheDevicesAnswers)
         options.splitBytes = c.splitBytes;
         server.setOptions(options);
 
-        CTalkObj talk;
+        CTalkObj talk(sink);
         {
             // The 5 s handshake wait shortened for the silent device: 0.5 s.
             testwait::ScopedTimeScale shorter(c.answer == Answer::Silent ? 10 : 100);
@@ -106,7 +108,7 @@ TEST_F(TalkTest, ConnectFailureIsANetworkError)
     ASSERT_TRUE(closed.start());
     const uint16_t deadPort = closed.port();
     closed.stop();
-    CTalkObj talk;
+    CTalkObj talk(sink);
     EXPECT_EQ(talk.login("127.0.0.1", deadPort, 1), ORKNET_ERR_NETWORK);
     EXPECT_EQ(talk.login("", server.port(), 1), ORKNET_ERR_NETWORK);
     EXPECT_EQ(talk.login(nullptr, server.port(), 1), ORKNET_ERR_NETWORK);
@@ -114,7 +116,7 @@ TEST_F(TalkTest, ConnectFailureIsANetworkError)
 
 TEST_F(TalkTest, EachFrameIsOneHeaderAndItsData)
 {
-    CTalkObj talk;
+    CTalkObj talk(sink);
     ASSERT_EQ(talk.login("127.0.0.1", server.port(), 1), ORKNET_OK);
     QByteArray audio(320, '\0');
     for (int i = 0; i < audio.size(); ++i)
@@ -134,7 +136,7 @@ TEST_F(TalkTest, EachFrameIsOneHeaderAndItsData)
 
 TEST_F(TalkTest, LogoutOnAnotherThreadNeverCutsAFrame)
 {
-    CTalkObj talk;
+    CTalkObj talk(sink);
     ASSERT_EQ(talk.login("127.0.0.1", server.port(), 1), ORKNET_OK);
     const QByteArray audio(4000, 'a');
     std::atomic<int> sent{0};
@@ -155,5 +157,5 @@ TEST_F(TalkTest, LogoutOnAnotherThreadNeverCutsAFrame)
     EXPECT_FALSE(seen.malformed);
     EXPECT_LE(seen.frames, uint64_t(sent.load()));
     EXPECT_EQ(seen.bytes, seen.frames * 4000u);
-    EXPECT_EQ(talk.sendData(audio.constData(), 10), -1);
+    EXPECT_EQ(talk.sendData(audio.constData(), 10), ORKNET_ERR_FAILED); // no connection any more
 }

@@ -1,12 +1,11 @@
-// CUploadObj against the simulator's update port. The library's long time
-// bounds run at their real values while the device answers, and shortened by
-// the timing hook only where the device stays silent (see time_scale.h).
+// CUploadObj against the simulator's update port, with the library's long
+// time bounds shortened by the timing hook.
 
 #include "session/upload_obj.h"
 
 #include "../../common/time_scale.h"
 #include "../../common/waits.h"
-#include "api/library_manager.h"
+#include "base/event_sink.h"
 
 #include "stream_testing.h"
 
@@ -35,15 +34,18 @@ class UploadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
+        sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
 
+    /** Where the sessions of the test raise their events. */
+    const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
+
     /** A fresh session logged in as admin/admin. */
     std::unique_ptr<CUploadObj> loggedIn()
     {
-        auto session = std::make_unique<CUploadObj>();
+        auto session = std::make_unique<CUploadObj>(sink);
         EXPECT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_OK);
         return session;
     }
@@ -95,18 +97,17 @@ TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
         server.setOptions(options);
         const size_t before = server.sessions().size();
 
-        CUploadObj session;
+        CUploadObj session(sink);
         {
             // The 30 s login wait shortened for the silent device: 1.5 s.
             testwait::ScopedTimeScale shorter(c.mode == Login::Silent ? 5 : 100);
             EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
         }
-        const auto lastClosed = [&](const auto &s) { return s.size() > before && s.back().closed; };
         if (c.expected != ORKNET_OK) { // a refused login leaves no connection behind
-            EXPECT_TRUE(server.waitFor(lastClosed, testwait::kGenerousMs));
+            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
         }
         session.logout();
-        ASSERT_TRUE(server.waitFor(lastClosed, testwait::kGenerousMs));
+        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
 
         const camsim::UpdateSession seen = server.sessions().back();
         EXPECT_EQ(seen.user, "admin");
@@ -125,7 +126,7 @@ TEST_F(UploadTest, LoginFailsWithoutConnectionOrWithTextsThatDoNotFit)
     const uint16_t deadPort = closed.port();
     closed.stop();
 
-    CUploadObj session;
+    CUploadObj session(sink);
     EXPECT_EQ(session.login("127.0.0.1", deadPort, "admin", "admin"), ORKNET_ERR_NETWORK);
     EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", "sixteen-letters!"), ORKNET_ERR_PARAM);
     EXPECT_EQ(session.login("127.0.0.1", server.port(), nullptr, "admin"), ORKNET_ERR_PARAM);
@@ -183,7 +184,7 @@ TEST_F(UploadTest, LoginAcceptedWithTheNoticeCodeKeepsTheChannelForTheUpdate)
     options.login = camsim::UpdateServerOptions::Login::Notice;
     server.setOptions(options);
 
-    auto session = std::make_unique<CUploadObj>();
+    auto session = std::make_unique<CUploadObj>(sink);
     ASSERT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_DEV_OK_NOTICE);
     const QByteArray file = streamtest::image(4096);
     EXPECT_EQ(session->update(imagePath(file).toUtf8().constData(), kUserValue), ORKNET_OK);
