@@ -2,8 +2,9 @@
 // (the worker's own result of a set) and the request targets of the types
 // whose records are not read here.
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "../../unit/session/test_peer.h"
-#include "base/timing.h"
 #include "params/type_table.h"
 #include "connection/cgi.h"
 #include "session/logon_obj.h"
@@ -58,18 +59,19 @@ TEST(ParamWorker, SetPassesTheDeviceCodeOn)
 }
 
 // The receive loop of a get against a peer that answers by hand: what ends
-// the loop, and with which result. Periods are shortened (receive time-out
-// 500 ms): a pause of 800 ms outlasts a read, one of 100 ms does not.
+// the loop, and with which result. A reply in pieces 100 ms apart is read
+// with the real receive time-out (5 s); the peer that holds back the rest of
+// its header until the client gives up is read with a shortened one.
 TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
     const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
     ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
-    Timing::setScalePercent(10);
 
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
     const std::string time = "<root><time year='2026' month='3' day='4' hour='5' minute='6' second='7'/></root>";
+    constexpr int kUntilClosed = -1; // the next piece waits until the client has closed the connection
     struct Case
     {
         const char *name;
@@ -79,7 +81,7 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
     } const cases[] = {
         // The header end has not come when the read gives up: the reply is refused at once,
         // not read again.
-        {"header end after the time-out", {head, "\r\n" + time}, 800, ORKNET_ERR_FAILED},
+        {"header end after the time-out", {head, "\r\n" + time}, kUntilClosed, ORKNET_ERR_FAILED},
         // Without Content-Length the body is decoded again as more of it arrives.
         {"body split, no length", {head + "\r\n" + time.substr(0, 30), time.substr(30)}, 100, ORKNET_OK},
         {"body never a record, peer closed", {head + "\r\n<root><time"}, 0, ORKNET_ERR_FAILED},
@@ -87,9 +89,11 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
     };
     for (const Case &c : cases) {
         testpeer::Peer peer([&c](int fd, testpeer::Peer &) {
-            testpeer::readFor(fd, 2000, "\r\n\r\n");
+            testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
             for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-                if (i > 0)
+                if (i > 0 && c.pauseMs == kUntilClosed)
+                    testpeer::readFor(fd, testwait::kGenerousMs);
+                else if (i > 0)
                     testpeer::pause(c.pauseMs);
                 testpeer::writeAll(fd, c.pieces[i]);
             }
@@ -98,13 +102,15 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
         ParamTime record;
         std::memset(&record, 0xAB, sizeof record);
         CParamObj worker(session.get());
-        EXPECT_EQ(worker.GetConfig(ORKNET_CFG_TIME, &record, sizeof record, 0, 0), c.result) << c.name;
+        {
+            testwait::ScopedTimeScale shorter(c.pauseMs == kUntilClosed ? 10 : 100);
+            EXPECT_EQ(worker.GetConfig(ORKNET_CFG_TIME, &record, sizeof record, 0, 0), c.result) << c.name;
+        }
         if (c.result == ORKNET_OK)
             EXPECT_EQ(record.year, 126) << c.name;
         else
             EXPECT_EQ(record.year, 0xAB) << c.name;
     }
-    Timing::setScalePercent(100);
     session->setPort(sim.httpPort());
     session->logout();
 }

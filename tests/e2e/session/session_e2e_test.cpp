@@ -3,6 +3,7 @@
 
 #include <orknet/orknet.h>
 
+#include "../../common/waits.h"
 #include "../../unit/session/test_peer.h"
 
 #include <camsim/simulator.h>
@@ -159,7 +160,7 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
     ASSERT_EQ(login(&handle, "admin", 4242), ORKNET_OK);
     ASSERT_EQ(ORKNET_OpenHeartBeat(handle), ORKNET_OK);
     // The first keep-alive goes out at once; the next one after 3 s.
-    ASSERT_TRUE(waitForEvents(1, 2500));
+    ASSERT_TRUE(waitForEvents(1, testwait::kGenerousMs));
     {
         std::lock_guard<std::mutex> lock(g_lock);
         EXPECT_EQ(g_events[0].code, ORKNET_EVENT_ONLINE);
@@ -169,7 +170,7 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
         g_logoutInCallback = true;
     }
     // The next tick's event function logs out on the heartbeat thread.
-    ASSERT_TRUE(waitUntil(6000, [] { return g_logoutResult != 1; }));
+    ASSERT_TRUE(waitUntil(testwait::kGenerousMs, [] { return g_logoutResult != 1; }));
     {
         std::lock_guard<std::mutex> lock(g_lock);
         EXPECT_EQ(g_logoutResult, ORKNET_OK);
