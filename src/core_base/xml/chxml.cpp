@@ -180,6 +180,11 @@ QByteArray CHXml::ElementText(const CHXmlElement *element)
     return text ? copyOf(text->Value()) : QByteArray();
 }
 
+const CHXmlElement *CHXml::ChildElement(const CHXmlElement *element, const char *name)
+{
+    return element && name ? element->FirstChildElement(name) : nullptr;
+}
+
 QByteArray CHXml::ElementAttribute(const CHXmlElement *element, const char *name)
 {
     if (!element || !name)

@@ -138,6 +138,9 @@ public:
     /** The value of @p element's attribute @p name; empty when either is missing. */
     static QByteArray ElementAttribute(const CHXmlElement *element, const char *name);
 
+    /** The first child element of @p element named @p name; null when either is missing. */
+    static const CHXmlElement *ChildElement(const CHXmlElement *element, const char *name);
+
     /** Number of entries of @p list; 0 for null. */
     static int NodeCount(const CHXmlNodeList *list) { return list ? list->count() : 0; }
     static int NodeCount(const CHXmlNodeListPtr &list) { return NodeCount(list.get()); }

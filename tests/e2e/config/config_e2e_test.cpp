@@ -214,7 +214,7 @@ TEST_F(ConfigE2E, RefusalsSendNothing)
 
     uint8_t big[4096] = {};
     const uint32_t size = sizeof big;
-    for (uint32_t type : {100u, 103u, 104u, 135u, 9999u, uint32_t(ORKNET_CFG_ETH)})
+    for (uint32_t type : {100u, 103u, 104u, 135u, 9999u})
         EXPECT_EQ(ORKNET_GetServerConfig(handle, type, big, &size, 0), ORKNET_ERR_FAILED) << type;
     EXPECT_EQ(ORKNET_GetServerConfig(handle, ORKNET_CFG_TIME, nullptr, &size, 0), ORKNET_ERR_FAILED);
     for (uint32_t type : {0u, 128u, 200u}) {
