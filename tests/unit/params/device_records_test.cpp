@@ -1,9 +1,6 @@
 // The device and system records: the pinned bodies of the settable ones and
 // the reading rules that are easy to get wrong.
 
-#include "params/base_param.h"
-#include "params/registry.h"
-
 #include "test_support.h"
 
 #include <orknet/orknet_codes.h>
@@ -15,6 +12,9 @@
 #include <memory>
 
 using namespace ZARIRI;
+using paramtest::codec;
+using paramtest::decode;
+using paramtest::encode;
 using paramtest::filled;
 using paramtest::hexOf;
 using paramtest::Reply;
@@ -22,35 +22,6 @@ using paramtest::Reply;
 namespace {
 
 const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
-
-/** The codec of the registry's kind @p className. */
-std::unique_ptr<CBaseParam> codec(const char *className)
-{
-    const Params::RecordKind *found = nullptr;
-    Params::ForEachKind([&](const Params::RecordKind &kind) {
-        if (std::strcmp(kind.name, className) == 0)
-            found = &kind;
-    });
-    EXPECT_TRUE(found && found->built) << className;
-    static const Params::RecordKind none = Params::pending("none");
-    return std::make_unique<CRecordParam>(found ? *found : none);
-}
-
-template <class T>
-int32_t decode(const char *className, const char *xml, T &record, uint32_t channel = 0, uint32_t stream = 0)
-{
-    Reply reply(xml);
-    EXPECT_TRUE(reply.parsed) << xml;
-    return codec(className)->Decode(reply.doc, &record, sizeof record, channel, stream, 0);
-}
-
-template <class T>
-std::string encode(const char *className, const T &record)
-{
-    QByteArray body;
-    EXPECT_EQ(codec(className)->Encode(&record, body, 0, 0), ORKNET_OK);
-    return body.toStdString();
-}
 
 TEST(TimeRecord, YearCountsFrom1900AndSecondKeepsTheHighBits)
 {
