@@ -178,10 +178,24 @@ QString typeText(const Field &field)
     return field.conv == Fields::Conv::Minutes ? clockTypeText(false) : Fields::TypeText(field);
 }
 
-/** The one value of a child element that holds nothing but its text, or null. */
+/**
+ * The one value of a child element that holds nothing else, shown under the
+ * child's name: its text, or an attribute of the same name as the child
+ * ("<segmode segmode='..'>"); null for other children.
+ */
 const Field *soleChildValue(const Element &child)
 {
-    return child.repeated() ? nullptr : soleValue(child);
+    if (child.repeated() || !child.children.empty())
+        return nullptr;
+    const Field *sole = nullptr;
+    for (const Field &field : child.fields) {
+        if (!field.stored())
+            continue;
+        if (sole)
+            return nullptr;
+        sole = &field;
+    }
+    return sole && (sole->has(Fields::kContent) || qstrcmp(sole->name, child.name) == 0) ? sole : nullptr;
 }
 
 void elementToJson(const Element &e, const Record &r, std::size_t base, Secrets secrets, QJsonObject &out);

@@ -132,6 +132,13 @@ TEST(JsonView, TimesOfTheDayAndSingleValueChildren)
     EXPECT_EQ(snap.value("seg_mode").toInt(), 3);
     EXPECT_EQ(snap.value("segment").toArray()[0].toObject(), parse(R"({"on": 1, "begin": "08:00", "end": "18:30"})"));
 
+    ParamShieldLinkage shield{};
+    shield.segmode[0] = 1;
+    EXPECT_EQ(json::ToJson(Event::kShieldLinkage, reinterpret_cast<const uint8_t *>(&shield), sizeof shield)
+                  .value("segmode")
+                  .toString(),
+              "1000000") << "an attribute named as its element";
+
     const ParamWorkingStatus status{{}, 1, 0, 1, 0};
     EXPECT_EQ(json::ToJson(Analytics::kWorkingStatus, reinterpret_cast<const uint8_t *>(&status), sizeof status),
               parse(R"({"ai_pv": 1, "ai_vg": 0, "ai_region": 1, "ai_face": 0})"));
@@ -169,6 +176,7 @@ TEST(JsonView, TimesOfTheDayAndSingleValueChildren)
          "alarmsource[0].record.segment[0].begin"},
         {&Event::kMotion, R"({"block": {"block": "01"}})", "block"},
         {&Analytics::kWorkingStatus, R"({"ai_pv": "1"})", "ai_pv"},
+        {&Event::kShieldLinkage, R"({"segmode": "12a"})", "segmode"},
     };
     for (const Case &c : refused) {
         std::vector<uint8_t> record(c.layout->size, 0x5A);
