@@ -93,7 +93,7 @@ inline constexpr Element kScheme_[] = {
 };
 inline constexpr RecordKind kScheme =
     record<ParamScheme>("CParamScheme", kScheme_)
-        .describedAs("scheduling schemes (get: channels 0-7; set: entry 0 as the scheme of --channel)");
+        .describedAs("scheduling schemes of channels 0-7 (a set sends the entry of --channel)");
 
 // ---- CParamAction -------------------------------------------------------
 
@@ -162,7 +162,7 @@ inline constexpr Element kAction_[] = {
 };
 inline constexpr RecordKind kAction =
     record<ParamAction>("CParamAction", kAction_)
-        .describedAs("alarm actions (get: channels 0-7; set: entry 0 as the action of --channel)");
+        .describedAs("alarm actions of channels 0-7 (a set sends the entry of --channel)");
 
 // ---- CParamActionScheme -------------------------------------------------
 
