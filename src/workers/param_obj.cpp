@@ -1,10 +1,10 @@
 #include "workers/param_obj.h"
 
-#include "api/library_manager.h"
+#include "base/timing.h"
+#include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
-#include "session/cgi.h"
 #include "session/logon_obj.h"
 
 #include <orknet/orknet_codes.h>
@@ -61,10 +61,7 @@ const Params::RecordKind *kindOf(uint32_t type, CParamObj::Use use)
 
 CParamObj::CParamObj(const CLogonObj *session) : m_session(session) {}
 
-CParamObj::~CParamObj()
-{
-    disconnectRequestChannel();
-}
+CParamObj::~CParamObj() = default;
 
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
@@ -90,12 +87,12 @@ int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &p
 
 int32_t CParamObj::send(const QByteArray &host, uint16_t port, const QByteArray &query)
 {
-    const int32_t connected = connectRequestChannel(host, port, CLibraryManager::instance().receiveTimeoutMs());
+    const int32_t connected = m_connection.connect(host, port, Timing::receiveTimeoutMs());
     if (connected != ORKNET_OK)
         return connected;
-    const int32_t sent = sendRequest(query, 1, Cgi::kSendTimeoutMs);
+    const int32_t sent = m_connection.sendRequest(query, 1, Cgi::kSendTimeoutMs);
     if (sent != ORKNET_OK)
-        disconnectRequestChannel();
+        m_connection.disconnect();
     return sent;
 }
 
@@ -131,7 +128,7 @@ int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t 
     if (sent != ORKNET_OK)
         return sent;
     const int32_t result = receiveRecord(param, read, buffer, size, channel, stream);
-    disconnectRequestChannel();
+    m_connection.disconnect();
     return result;
 }
 
@@ -144,11 +141,11 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
     // again as more of it arrives. A complete reply that does not decode
     // ends the get at once: no more data can come for it.
     std::vector<char> reply(kGetReplySize, '\0');
-    const uint32_t timeoutMs = CLibraryManager::instance().receiveTimeoutMs();
+    const uint32_t timeoutMs = Timing::receiveTimeoutMs();
     uint32_t received = 0;
     int32_t last = ORKNET_ERR_FAILED;
     for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
-        const int32_t got = receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
+        const int32_t got = m_connection.receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
         if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);
@@ -203,8 +200,8 @@ int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, u
     if (sent != ORKNET_OK)
         return sent;
     std::vector<char> reply(kSetReplySize, '\0');
-    const int32_t got = receiveReply(reply.data(), kSetReplySize, CLibraryManager::instance().receiveTimeoutMs());
-    disconnectRequestChannel();
+    const int32_t got = m_connection.receiveReply(reply.data(), kSetReplySize, Timing::receiveTimeoutMs());
+    m_connection.disconnect();
     if (got < 1)
         return ORKNET_ERR_NETWORK;
     const QByteArray text(reply.data(), got);

@@ -1,7 +1,9 @@
 #ifndef ORKNET_WORKERS_PARAM_OBJ_H
 #define ORKNET_WORKERS_PARAM_OBJ_H
 
-#include "session/abstract_obj.h"
+#include "connection/cgi_connection.h"
+
+#include <QByteArray>
 
 #include <cstdint>
 
@@ -21,10 +23,10 @@ struct TypeRow;
  *
  * Made by an export for one call and destroyed after it. It takes a copy of
  * the session's host, port and authid at the start of each operation and
- * never touches the session's channels, so it runs beside the heartbeat
- * and beside other workers of the same session.
+ * never touches the session's connections, so it runs beside the heartbeat
+ * and beside other workers of the same session: it owns one CGI connection.
  */
-class CParamObj : public CAbstractObj
+class CParamObj
 {
 public:
     /** Reply buffer of a get: the whole reply must fit in it. */
@@ -36,7 +38,10 @@ public:
 
     /** @p session: the session the call came in on; not owned, may be null. */
     explicit CParamObj(const CLogonObj *session);
-    ~CParamObj() override;
+    ~CParamObj();
+
+    CParamObj(const CParamObj &) = delete;
+    CParamObj &operator=(const CParamObj &) = delete;
 
     /**
      * Reads the record of @p type into @p buffer.
@@ -92,6 +97,7 @@ private:
                    uint32_t stream);
 
     const CLogonObj *m_session;
+    CCgiConnection m_connection;
 };
 
 } // namespace ZARIRI

@@ -3,9 +3,9 @@
 // whose records are not read here.
 
 #include "../../unit/session/test_peer.h"
-#include "api/timing.h"
+#include "base/timing.h"
 #include "params/type_table.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
 #include "session/logon_obj.h"
 #include "workers/param_obj.h"
 
@@ -25,7 +25,7 @@ TEST(ParamWorker, SessionWithoutAuthidSendsNothing)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create(); // never logged in
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr); // never logged in
     session->setHost("127.0.0.1");
     session->setPort(sim.httpPort());
     CParamObj worker(session.get());
@@ -42,7 +42,7 @@ TEST(ParamWorker, SetPassesTheDeviceCodeOn)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
     ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
     ParamTime time{126, 5, 6, 0, 7, 8, 9};
     CParamObj worker(session.get());
@@ -62,7 +62,7 @@ TEST(ParamWorker, GetLoopEndsAsTheReplyAllows)
 {
     camsim::Simulator sim;
     ASSERT_TRUE(sim.start());
-    const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+    const std::shared_ptr<CLogonObj> session = CLogonObj::create(nullptr);
     ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
     Timing::setScalePercent(10);
 

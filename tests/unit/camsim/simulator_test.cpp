@@ -9,9 +9,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
-#ifdef CAMSIM_TEST_HAVE_PWENCRYPT
 #include <pwencrypt.h>
-#endif
 
 namespace {
 
@@ -231,6 +229,30 @@ TEST_F(CamsimTest, EveryRecordKindHasASeededReplyWithItsNames)
     }
 }
 
+TEST(CamsimRecords, SeededRecordsCarryTheCamerasValuesForEveryChannel)
+{
+    // The records come from files with placeholders: every one is filled in,
+    // and the per-channel parts are there once per channel.
+    for (const int channels : {1, 3}) {
+        SCOPED_TRACE(channels);
+        camsim::Options options;
+        options.channels = channels;
+        options.deviceName = QStringLiteral("YardCam");
+        options.ipAddress = QStringLiteral("10.1.2.3");
+        const Simulator sim(options);
+        ASSERT_GE(sim.recordNames().size(), 70);
+        for (const QString &name : sim.recordNames()) {
+            const QByteArray xml = sim.record(name);
+            EXPECT_FALSE(xml.contains("{{") || xml.contains("{ch}")) << name.toStdString();
+        }
+        EXPECT_EQ(sim.record(QStringLiteral("ftp")).count("<ftp "), channels);
+        EXPECT_EQ(sim.record(QStringLiteral("motion")).count("<segment "), 28 * channels);
+        EXPECT_TRUE(sim.record(QStringLiteral("deviceinfo")).contains("YardCam"));
+        EXPECT_TRUE(sim.record(QStringLiteral("eth")).contains("10.1.2.3"));
+        EXPECT_TRUE(sim.record(QStringLiteral("ability")).contains("<max_preset>255</max_preset>"));
+    }
+}
+
 TEST_F(CamsimTest, SetChangesWhatALaterGetReturns)
 {
     const QByteArray id = login();
@@ -428,7 +450,6 @@ TEST_F(CamsimTest, UploadedFilesAreKeptAndDownloadedWithTheirLength)
     EXPECT_TRUE(sim->record("alarm_voice_file_list").contains("bark.wav"));
 }
 
-#ifdef CAMSIM_TEST_HAVE_PWENCRYPT
 QByteArray encipher(const QByteArray &plain)
 {
     QByteArray out(plain.size() * 2 + 1, '\0');
@@ -460,7 +481,6 @@ TEST_F(CamsimTest, UserAccountsChangeThroughEncipheredPasswords)
     EXPECT_EQ(codeOf(bodyOf(get(withData("/cgi/auth.cgi?act=auth", loginXml("guard", "pw1"))))), camsim::kCodeLoginFailed);
     EXPECT_TRUE(sim->record("user").contains("name=\"guard\""));
 }
-#endif
 
 // ---- faults ---------------------------------------------------------------
 

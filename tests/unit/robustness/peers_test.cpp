@@ -5,7 +5,7 @@
 
 #include "mutator.h"
 
-#include "api/timing.h"
+#include "base/timing.h"
 #include "session/logon_obj.h"
 #include "session/upload_obj.h"
 #include "test_peer.h"
@@ -148,13 +148,13 @@ TEST_F(HostilePeers, CgiExchangesEndWithAnError)
                 testpeer::readFor(fd, 2000, "\r\n\r\n");
                 behaviour.act(fd);
             });
-            const auto session = CLogonObj::create();
+            const auto session = CLogonObj::create(nullptr);
             EXPECT_NE(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
         }
         {
             // A session, then its keep-alive and the configuration worker against the hostile device.
             Peer peer(hostileCgi(behaviour));
-            const auto session = CLogonObj::create();
+            const auto session = CLogonObj::create(nullptr);
             ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
             session->keepAliveExchange();
             session->heartbeatTick(); // keep-alive, then a login again once the failures pass the silent ones
@@ -181,8 +181,8 @@ TEST_F(HostilePeers, StreamLoginsEnd)
             testpeer::readFor(fd, 300);
             behaviour.act(fd);
         });
-        const int32_t updateLogin = CUploadObj().login("127.0.0.1", peer.port(), "admin", "admin");
-        const int32_t talkLogin = CTalkObj().login("127.0.0.1", peer.port(), 0);
+        const int32_t updateLogin = CUploadObj(nullptr).login("127.0.0.1", peer.port(), "admin", "admin");
+        const int32_t talkLogin = CTalkObj(nullptr).login("127.0.0.1", peer.port(), 0);
         // What a login of garbage gives depends on the garbage; silence and an early close give no result.
         if (std::string(behaviour.name) == "silence" || std::string(behaviour.name) == "early close") {
             EXPECT_EQ(updateLogin, ORKNET_ERR_NO_RESULT);
@@ -230,7 +230,7 @@ TEST_F(HostilePeers, UpdateWaitEndsOnAHostileDevice)
             readCount(fd, prepare ? StreamHeader::kSize : StreamHeader::kSize + 1048, 2000);
             behaviour->act(fd);
         });
-        CUploadObj update;
+        CUploadObj update(nullptr);
         ASSERT_EQ(update.login("127.0.0.1", peer.port(), "admin", "admin"), ORKNET_OK);
         const int32_t result = update.update(image.fileName().toUtf8().constData(), 0);
         EXPECT_NE(result, ORKNET_OK);

@@ -1,8 +1,9 @@
-// The request, keep-alive and stream channels of CAbstractObj against small
-// TCP peers on 127.0.0.1.
+// The CGI connection and the stream connection against small TCP peers on
+// 127.0.0.1.
 
-#include "session/abstract_obj.h"
-#include "session/net_channel.h"
+#include "connection/cgi_connection.h"
+#include "connection/net_channel.h"
+#include "connection/stream_connection.h"
 #include "test_peer.h"
 
 #include <orknet/orknet_codes.h>
@@ -16,10 +17,6 @@ using namespace ZARIRI;
 using testpeer::Peer;
 
 namespace {
-
-class Obj : public CAbstractObj
-{
-};
 
 /** A peer that records what it receives for @p listenMs and then closes. */
 Peer::Script recordFor(int listenMs)
@@ -43,35 +40,37 @@ TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
         {"127.0.0.1", closed.port()},
     };
     for (const auto &c : cases) {
-        Obj obj;
-        EXPECT_EQ(obj.connectRequestChannel(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
-        EXPECT_EQ(obj.connectKeepAliveChannel(c.host, c.port), ORKNET_ERR_NETWORK) << c.host.constData();
-        EXPECT_TRUE(obj.host().isEmpty());
-        EXPECT_EQ(obj.port(), 80);
+        CCgiConnection cgi;
+        EXPECT_EQ(cgi.connect(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
+        EXPECT_FALSE(cgi.isConnected());
+        CStreamConnection stream;
+        EXPECT_EQ(stream.connect(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
+        EXPECT_FALSE(stream.isConnected());
     }
     EXPECT_EQ(peer.accepted(), 0);
 
     // A name is resolved by the channel itself.
-    Obj named;
-    ASSERT_EQ(named.connectRequestChannel("localhost", peer.port(), 1000), ORKNET_OK);
-    EXPECT_EQ(named.host(), QByteArray("localhost"));
-    EXPECT_EQ(named.port(), peer.port());
+    CCgiConnection named;
+    ASSERT_EQ(named.connect("localhost", peer.port(), 1000), ORKNET_OK);
+    EXPECT_TRUE(named.isConnected());
 }
 
-TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
+TEST(Channel, SendsTheRequestTextOnceWithTheConnectedAddress)
 {
     Peer peer(recordFor(300));
-    Obj obj;
-    EXPECT_EQ(obj.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_NETWORK); // no host yet
-    ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
-    EXPECT_EQ(obj.sendRequest(""), ORKNET_ERR_FAILED);
-    EXPECT_EQ(obj.sendRequest("/cgi/x.cgi?a=1", 0, 500), ORKNET_OK); // tries 0: one attempt
-    EXPECT_EQ(obj.sendRaw("tail", 4, 0, 500), ORKNET_OK);
-    obj.disconnectRequestChannel();
-    EXPECT_EQ(obj.sendRaw("x", 1, 1, 500), ORKNET_ERR_FAILED);
+    CCgiConnection cgi;
+    EXPECT_EQ(cgi.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_FAILED); // not connected
+    ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+    EXPECT_EQ(cgi.sendRequest(""), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.sendRequest("/cgi/x.cgi?a=1", 0, 500), ORKNET_OK); // tries 0: one attempt
+    EXPECT_EQ(cgi.sendRaw("tail", 4, 0, 500), ORKNET_OK);
+    cgi.disconnect();
+    EXPECT_FALSE(cgi.isConnected());
+    EXPECT_EQ(cgi.sendRaw("x", 1, 1, 500), ORKNET_ERR_FAILED);
     char buffer[8];
-    EXPECT_EQ(obj.receive(buffer, sizeof buffer, 1, 10), ORKNET_ERR_NETWORK);
-    EXPECT_EQ(obj.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.receive(buffer, sizeof buffer, 1, 10), ORKNET_ERR_NETWORK);
+    EXPECT_EQ(cgi.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.receiveReply(buffer, 0, 10), ORKNET_ERR_FAILED);
 
     testpeer::pause(400);
     const std::string expected = "GET /cgi/x.cgi?a=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.port())
@@ -87,7 +86,7 @@ TEST(Channel, WholeReplyReading)
         const char *name;
         Peer::Script script;
         uint32_t capacity;
-        int32_t result; // count, or the -1 / -2 of an empty read
+        int32_t result; // count, or ORKNET_ERR_NETWORK for an empty read
         std::string text;
     } cases[] = {
         {"two segments 200 ms apart",
@@ -128,41 +127,46 @@ TEST(Channel, WholeReplyReading)
              testpeer::readFor(fd, 1000);
          },
          1024, 12, "HTTP/1.1 200"},
-        {"silence", [](int fd, Peer &) { testpeer::readFor(fd, 1000); }, 1024, -2, ""},
-        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, -2, ""},
+        {"silence", [](int fd, Peer &) { testpeer::readFor(fd, 1000); }, 1024, ORKNET_ERR_NETWORK, ""},
+        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024,
+         ORKNET_ERR_NETWORK, ""},
     };
     for (const auto &c : cases) {
         Peer peer(c.script);
-        Obj obj;
-        ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
-        ASSERT_EQ(obj.sendRequest("/cgi/x"), ORKNET_OK);
+        CCgiConnection cgi;
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+        ASSERT_EQ(cgi.sendRequest("/cgi/x"), ORKNET_OK);
         std::vector<char> buffer(c.capacity, '\0');
-        const int32_t got = obj.receiveReply(buffer.data(), c.capacity, 400);
+        const int32_t got = cgi.receiveReply(buffer.data(), c.capacity, 400);
         EXPECT_EQ(got, c.result) << c.name;
         if (got > 0) {
             EXPECT_EQ(std::string(buffer.data(), size_t(got)), c.text) << c.name;
         }
-        obj.disconnectRequestChannel();
+        cgi.disconnect();
     }
 }
 
-TEST(Channel, KeepAliveChannelIsConnectedOnce)
+TEST(Channel, RequestTextIsCutAtTheConnectionsBufferAndAConnectReplacesTheOpenOne)
 {
-    Peer peer(recordFor(300));
-    Obj obj;
-    obj.setHost("127.0.0.1");
-    obj.setPort(peer.port());
-    ASSERT_EQ(obj.connectKeepAliveChannel("127.0.0.1", peer.port()), ORKNET_OK);
-    ASSERT_EQ(obj.connectKeepAliveChannel("127.0.0.1", peer.port()), ORKNET_OK);
-    EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_OK);
-    EXPECT_EQ(obj.disconnectKeepAliveChannel(), ORKNET_OK);
-    EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_ERR_FAILED);
-    testpeer::pause(400);
-    EXPECT_EQ(peer.accepted(), 1);
-    EXPECT_EQ(peer.received().rfind("GET /k HTTP/1.1\r\n", 0), 0u);
+    // The keep-alive connection formats into 8192 bytes, the request
+    // connection into 20480: a longer request text is cut there.
+    const QByteArray query = "/" + QByteArray(30000, 'q');
+    for (const size_t capacity : {Cgi::kKeepAliveRequestSize, Cgi::kRequestSize}) {
+        Peer peer(recordFor(300));
+        CCgiConnection cgi(capacity);
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK); // the first one is closed
+        EXPECT_EQ(cgi.sendRequest(query), ORKNET_OK);
+        cgi.disconnect();
+        EXPECT_EQ(cgi.sendRequest(query), ORKNET_ERR_FAILED);
+        testpeer::pause(800); // the peer records for 300 ms from the accept
+        EXPECT_EQ(peer.accepted(), 2);
+        EXPECT_EQ(peer.received().size(), capacity - 1) << capacity;
+        EXPECT_EQ(peer.received().rfind("GET /qqq", 0), 0u);
+    }
 }
 
-TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
+TEST(Channel, StreamConnectionKeepsItsChannelUntilAFailure)
 {
     Peer peer([](int fd, Peer &p) {
         p.record(testpeer::readFor(fd, 600, "data"));
@@ -170,21 +174,27 @@ TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
         testpeer::writeAll(fd, "answer");
         testpeer::readFor(fd, 500);
     });
-    Obj obj;
+    CStreamConnection stream;
     char buffer[16] = {};
-    EXPECT_EQ(obj.streamSend("x", 1, 1, 100), -1); // no channel
-    ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+    EXPECT_EQ(stream.send("x", 1, 1, 100), ORKNET_ERR_FAILED); // no connection
+    ASSERT_EQ(stream.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
 
-    const std::string header(24, 'H');
-    EXPECT_EQ(obj.streamSendWithHeader(header.data(), "data", 4, 1, 500), 28);
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -2);   // nothing yet: channel kept
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 1000), 6);
+    StreamHeader header;
+    header.magic = 0x8877;
+    header.length = 4;
+    header.command = 0xCA;
+    EXPECT_EQ(stream.sendFrame(header, "data", 4, 1, 500), 28);
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 100), 0); // nothing yet: connection kept
+    EXPECT_TRUE(stream.isConnected());
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 1000), 6);
     EXPECT_EQ(std::string(buffer, 6), "answer");
 
-    EXPECT_EQ(obj.streamSend("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the channel
-    EXPECT_EQ(obj.streamSend("x", 1, 1, 100), -1);
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -1);
-    EXPECT_EQ(peer.received(), header + "data");
+    EXPECT_EQ(stream.send("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the connection
+    EXPECT_FALSE(stream.isConnected());
+    EXPECT_EQ(stream.send("x", 1, 1, 100), ORKNET_ERR_FAILED);
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 100), ORKNET_ERR_FAILED);
+    const auto bytes = header.encode();
+    EXPECT_EQ(peer.received(), std::string(bytes.data(), bytes.size()) + "data");
 }
 
 TEST(Channel, SendsQueueNoMoreThanOneSendBehindADeviceThatDoesNotRead)

@@ -2,8 +2,8 @@
 // and against scripted peers for replies the simulator does not give.
 
 #include "api/library_manager.h"
-#include "api/timing.h"
-#include "session/cgi.h"
+#include "base/timing.h"
+#include "connection/cgi.h"
 #include "session/logon_obj.h"
 #include "test_peer.h"
 
@@ -112,7 +112,7 @@ protected:
 
     std::shared_ptr<CLogonObj> loggedIn(uint32_t userValue = 77)
     {
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         const int32_t result = session->login("127.0.0.1", sim.httpPort(), "admin", "admin", userValue);
         EXPECT_EQ(result, ORKNET_OK);
         return session;
@@ -158,9 +158,9 @@ TEST_F(LogonTest, LoginSendsTheExactRequestAndKeepsTheAuthid)
 
     // A Latin-1 user name is hashed in its UTF-8 form, as the device does.
     sim.setAccounts({camsim::Account{QStringLiteral("J\u00e9r\u00f4me"), QStringLiteral("pw")}});
-    auto latin1 = CLogonObj::create();
+    auto latin1 = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(latin1->login("127.0.0.1", sim.httpPort(), "J\xE9r\xF4me", "pw", 0), ORKNET_OK);
-    auto wrong = CLogonObj::create();
+    auto wrong = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(wrong->login("127.0.0.1", sim.httpPort(), "J\xE9r\xF4me", "nope", 0), camsim::kCodeLoginFailed);
     EXPECT_TRUE(wrong->authidCopy().isEmpty());
 }
@@ -190,7 +190,7 @@ TEST_F(LogonTest, ArgumentLimitsRefuseBeforeAnythingIsSent)
         {"127.0.0.1", user31.c_str(), "admin", camsim::kCodeLoginFailed},
     };
     for (const auto &c : cases) {
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         EXPECT_EQ(session->login(c.host, sim.httpPort(), c.user, c.password, 0), c.result)
             << (c.host ? c.host : "null") << " / " << (c.user ? c.user : "null");
     }
@@ -222,7 +222,7 @@ TEST_F(LogonTest, LoginReplyRules)
     for (const auto &c : cases) {
         const std::string reply = c.reply;
         Peer peer(answer([reply](const std::string &) { return reply; }));
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         EXPECT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), c.result) << c.name;
         EXPECT_EQ(session->authidCopy(), QByteArray(c.authid)) << c.name;
     }
@@ -257,7 +257,7 @@ TEST_F(LogonTest, LogoutRules)
                        ? logoutReply
                        : httpReply("<root><authid>abc</authid></root>");
         }));
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
         EXPECT_EQ(session->logout(), c.result) << c.name;
         EXPECT_EQ(session->authidCopy().isEmpty(), !c.authidKept) << c.name;
@@ -265,7 +265,7 @@ TEST_F(LogonTest, LogoutRules)
 
     // Without an authid nothing is sent.
     Peer peer(answer([](const std::string &) { return httpReply("<root><code>532225</code></root>"); }));
-    auto never = CLogonObj::create();
+    auto never = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(never->login("127.0.0.1", peer.port(), "admin", "admin", 0), 532225);
     EXPECT_EQ(never->logout(), ORKNET_ERR_FAILED);
     EXPECT_EQ(peer.accepted(), 1);

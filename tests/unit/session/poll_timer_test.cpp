@@ -1,6 +1,6 @@
 // CPollTimer: the expiry rules the heartbeat and the search loops rely on.
 
-#include "session/poll_timer.h"
+#include "base/poll_timer.h"
 
 #include <gtest/gtest.h>
 
