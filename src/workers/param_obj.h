@@ -64,6 +64,9 @@ public:
     /** The extended read of the types that have one (ORKNET_CFG_DEVICEINFO). Results as GetConfig. */
     int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
 
+    /** True when @p type has a set path (a set of any other type sends nothing). */
+    static bool HasSetPath(uint32_t type);
+
     /** The three operations, for CheckSize(). */
     enum class Use { Get, Set, GetV2 };
 

@@ -162,6 +162,15 @@ CHXmlNodeListPtr CHXml::SelectNodes(const char *path, const CHXmlElement *contex
     return list;
 }
 
+int CHXml::ChildElementCount(const CHXmlElement *element)
+{
+    int count = 0;
+    for (const tinyxml2::XMLElement *child = element ? element->FirstChildElement() : nullptr; child;
+         child = child->NextSiblingElement())
+        ++count;
+    return count;
+}
+
 QByteArray CHXml::ElementText(const CHXmlElement *element)
 {
     // The first child only, whatever its kind: text after a leading child

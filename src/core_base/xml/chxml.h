@@ -133,6 +133,8 @@ public:
      *  (CDATA included); empty for null, no child or a child of another kind. */
     static QByteArray ElementText(const CHXmlElement *element);
 
+    /** The number of child elements of @p element; 0 for null. */
+    static int ChildElementCount(const CHXmlElement *element);
     /** The value of @p element's attribute @p name; empty when either is missing. */
     static QByteArray ElementAttribute(const CHXmlElement *element, const char *name);
 
