@@ -7,6 +7,8 @@
 #include "params/base_param.h"
 #include "params/type_table.h"
 
+#include <orknet/orknet_codes.h>
+
 #include <camsim/simulator.h>
 
 #include <benchmark/benchmark.h>
@@ -35,7 +37,12 @@ std::vector<Kind> kinds()
         if (!row.canGet() || !seen.insert(row.kind).second)
             continue;
         const QByteArray path(row.getPath);
-        list.push_back({row.kind, QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
+        QString name = QString::fromLatin1(path.mid(path.indexOf('=') + 1));
+        // An ability query naming several keys is answered from the record
+        // of every ability the simulator has, which holds them all.
+        if (path.contains("?ability=") && name.contains(QLatin1Char(',')))
+            name = QStringLiteral("ability");
+        list.push_back({row.kind, name});
     }
     return list;
 }
@@ -101,9 +108,16 @@ void decodeAbilities(benchmark::State &state)
         entries.push_back(AbilityRequest{key.id, 0, 1});
     std::vector<uint8_t> result(64 * 1024);
     const CParamAbility ability;
+    const auto decodeAll = [&] {
+        return ability.DecodeAbilities(doc, result.data(), uint32_t(result.size()), entries.data(),
+                                       uint32_t(entries.size() * sizeof(AbilityRequest)), 1);
+    };
+    if (decodeAll() != ORKNET_OK) {
+        state.SkipWithError("the capability answers do not decode");
+        return;
+    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ability.DecodeAbilities(doc, result.data(), uint32_t(result.size()), entries.data(),
-                                                         uint32_t(entries.size() * sizeof(AbilityRequest)), 1));
+        benchmark::DoNotOptimize(decodeAll());
         benchmark::ClobberMemory();
     }
     state.counters["abilities"] = double(entries.size());

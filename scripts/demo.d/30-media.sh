@@ -7,7 +7,7 @@ start_sim cam --http-port 0
 cam="127.0.0.1:$(port_of cam http_port)"
 export ORKNET_PASSWORD=demo-pass
 
-echo "The video record holds the input and six encoder entries; --stream picks the one a set writes."
+echo "The video record holds the input and an encoder entry per stream (six at most); --stream picks the one a set writes."
 echo "\$ orknetctl get video $cam -u admin --stream 1 | head -24"
 "$ORKNETCTL" get video "$cam" -u admin --stream 1 | head -24 || true
 echo

@@ -1,7 +1,8 @@
 #include "api/library_manager.h"
 
-#include "api/timing.h"
-#include "session/abstract_obj.h"
+#include "base/timing.h"
+#include "discovery/device_search.h"
+#include "session/session_obj.h"
 
 #include <QMutexLocker>
 #include <QNetworkProxy>
@@ -21,6 +22,7 @@ CLibraryManager &CLibraryManager::instance()
 }
 
 CLibraryManager::CLibraryManager()
+    : m_events(std::make_shared<CEventSink>())
 {
 #ifdef _WIN32
     WSADATA data;
@@ -29,39 +31,46 @@ CLibraryManager::CLibraryManager()
     // Every TCP connection of the library goes straight to the device,
     // whatever proxy the system or the host application has configured.
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    m_search = std::make_unique<CDeviceSearch>(m_events);
 }
 
 CLibraryManager::~CLibraryManager()
 {
-    // Sessions still registered are left as they are: the process is going,
-    // and their heartbeat threads may still run. The registry moves to
-    // static storage that is never destroyed, so they are neither destroyed
-    // nor lost (a leak checker still finds them from there).
-    using Registry = decltype(m_registry);
-    alignas(Registry) static unsigned char leftOpen[sizeof(Registry)];
-    QMutexLocker lock(&m_registryLock);
-    new (leftOpen) Registry(std::move(m_registry));
+    // 1. Every search thread stops and is joined while the sink can still
+    //    take its events; then the controller goes.
+    m_search.reset();
+
+    // 2. Sessions still registered are left as they are: the process is
+    //    going, and their heartbeat threads may still run. The registry moves
+    //    to static storage that is never destroyed, so they are neither
+    //    destroyed nor lost (a leak checker still finds them from there).
+    {
+        using Registry = decltype(m_registry);
+        alignas(Registry) static unsigned char leftOpen[sizeof(Registry)];
+        QMutexLocker lock(&m_registryLock);
+        new (leftOpen) Registry(std::move(m_registry));
+    }
+
+    // 3. The socket library.
 #ifdef _WIN32
     WSACleanup();
 #endif
+
+    // 4. The members: the context's hold on the sink goes last; a session
+    //    left open keeps the sink alive through its own reference.
 }
 
 int32_t CLibraryManager::raiseEvent(int32_t code, void *data) const
 {
-    const ORKNET_EventCallback callback = m_callback.load(std::memory_order_acquire);
-    if (callback)
-        callback(code, data);
-    return 0;
+    return m_events->raise(code, data);
 }
 
 int32_t CLibraryManager::setEventCallback(ORKNET_EventCallback callback)
 {
-    if (callback)
-        m_callback.store(callback, std::memory_order_release);
-    return 0;
+    return m_events->setCallback(callback);
 }
 
-ORKNET_HANDLE CLibraryManager::addSession(const std::shared_ptr<CAbstractObj> &session)
+ORKNET_HANDLE CLibraryManager::addSession(const std::shared_ptr<CSessionObj> &session)
 {
     if (!session)
         return 0;
@@ -76,7 +85,7 @@ ORKNET_HANDLE CLibraryManager::addSession(const std::shared_ptr<CAbstractObj> &s
 
 bool CLibraryManager::removeSession(ORKNET_HANDLE handle)
 {
-    std::shared_ptr<CAbstractObj> removed;
+    std::shared_ptr<CSessionObj> removed;
     {
         QMutexLocker lock(&m_registryLock);
         auto it = m_registry.find(handle);
@@ -90,7 +99,7 @@ bool CLibraryManager::removeSession(ORKNET_HANDLE handle)
     return true;
 }
 
-std::shared_ptr<CAbstractObj> CLibraryManager::findSession(ORKNET_HANDLE handle) const
+std::shared_ptr<CSessionObj> CLibraryManager::findSession(ORKNET_HANDLE handle) const
 {
     if (handle == 0)
         return nullptr;
@@ -106,7 +115,7 @@ int CLibraryManager::sessionCount() const
 
 uint32_t CLibraryManager::receiveTimeoutMs() const
 {
-    return Timing::scaled(Timing::kReceiveTimeoutMs);
+    return Timing::receiveTimeoutMs();
 }
 
 } // namespace ZARIRI

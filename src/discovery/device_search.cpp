@@ -1,7 +1,6 @@
 #include "discovery/device_search.h"
 
-#include "api/library_manager.h"
-#include "api/timing.h"
+#include "base/timing.h"
 #include "core_base/socket/hsocket.h"
 #include "discovery/datagram.h"
 #include "discovery/device_info.h"
@@ -90,13 +89,14 @@ int CRecvThread::ReceiveOneReply()
     case ReplyStatus::Device:
         break;
     }
-    CLibraryManager::instance().raiseEvent(ORKNET_EVENT_DEVICE_FOUND, &record);
+    if (m_events)
+        m_events->raise(ORKNET_EVENT_DEVICE_FOUND, &record);
     return ORKNET_OK;
 }
 
 // ------------------------------------------------------------------ sender
 
-CSendThread::CSendThread() = default;
+CSendThread::CSendThread(EventSinkRef events) : m_receiver(std::move(events)) {}
 
 CSendThread::~CSendThread()
 {
@@ -206,18 +206,7 @@ void CMultiSocket::run()
 
 // -------------------------------------------------------------- controller
 
-CDeviceSearch &CDeviceSearch::instance()
-{
-    static CDeviceSearch search;
-    return search;
-}
-
-CDeviceSearch::CDeviceSearch()
-{
-    // The manager is complete before the controller, so it outlives it: the
-    // controller's shutdown joins every receiver while events can still go out.
-    CLibraryManager::instance();
-}
+CDeviceSearch::CDeviceSearch(EventSinkRef events) : m_events(std::move(events)) {}
 
 CDeviceSearch::~CDeviceSearch()
 {
@@ -236,7 +225,7 @@ int32_t CDeviceSearch::Start(const char *address, uint32_t durationMs)
     for (const LocalAddress &local : addresses) {
         const bool groupReceiver = !interfacesTaken.contains(local.ifIndex);
         interfacesTaken.insert(local.ifIndex);
-        auto worker = std::make_unique<CMultiSocket>();
+        auto worker = std::make_unique<CMultiSocket>(m_events);
         worker->start(local, durationMs, groupReceiver);
         m_workers.push_back(std::move(worker));
     }

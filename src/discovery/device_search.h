@@ -5,8 +5,9 @@
 // sender thread that repeats the search request and a receiver thread that
 // turns every reply into event 5.
 
+#include "base/event_sink.h"
+#include "base/poll_timer.h"
 #include "discovery/local_interfaces.h"
-#include "session/poll_timer.h"
 
 #include <QMutex>
 #include <QThread>
@@ -25,12 +26,13 @@ namespace ZARIRI {
 
 /**
  * Reads the replies arriving on its sender's socket and raises event 5 for
- * each device reply, until its running flag is cleared. Borrows the socket.
+ * each device reply through its event sink, until its running flag is
+ * cleared. Borrows the socket.
  */
 class CRecvThread : public QThread
 {
 public:
-    CRecvThread() = default;
+    explicit CRecvThread(EventSinkRef events) : m_events(std::move(events)) {}
     ~CRecvThread() override;
 
     /** Starts reading @p socket for the worker of @p local; -1 for a null socket. */
@@ -50,6 +52,7 @@ protected:
     void run() override;
 
 private:
+    const EventSinkRef m_events;
     KELVOR::hSocket *m_socket = nullptr;
     LocalAddress m_local;
     std::atomic<bool> m_running{false};
@@ -62,7 +65,8 @@ private:
 class CSendThread : public QThread
 {
 public:
-    CSendThread();
+    /** The receiver raises its events through @p events. */
+    explicit CSendThread(EventSinkRef events);
     ~CSendThread() override;
 
     /** Starts the thread for @p local. With @p groupReceiver the socket takes
@@ -99,7 +103,8 @@ private:
 class CMultiSocket : public QThread
 {
 public:
-    CMultiSocket() = default;
+    /** The worker's receiver raises its events through @p events. */
+    explicit CMultiSocket(EventSinkRef events) : m_sender(std::move(events)) {}
     ~CMultiSocket() override;
 
     /** ORKNET_ERR_FAILED when already running, else ORKNET_OK. A duration
@@ -124,13 +129,18 @@ private:
 };
 
 /**
- * The library-wide search controller. Built beside the library manager and
- * destroyed before it, stopping and joining every worker on the way out.
+ * The search controller. The library context owns one and destroys it before
+ * the event sink, stopping and joining every worker on the way out.
  */
 class CDeviceSearch
 {
 public:
-    static CDeviceSearch &instance();
+    /** Workers raise event 5 through @p events. */
+    explicit CDeviceSearch(EventSinkRef events);
+    ~CDeviceSearch();
+
+    CDeviceSearch(const CDeviceSearch &) = delete;
+    CDeviceSearch &operator=(const CDeviceSearch &) = delete;
 
     /** Starts one worker per usable local address matching @p address
      *  ("0.0.0.0": all). ORKNET_ERR_PARAM for null; ORKNET_OK otherwise, also
@@ -148,13 +158,11 @@ public:
     int workerCount() const;
 
 private:
-    CDeviceSearch();
-    ~CDeviceSearch();
-
     /** Locks the worker list; false, without the lock, when the caller runs
      *  on a receiver while a stop on another thread holds the list. */
     bool takeList(std::unique_lock<QMutex> &lock);
 
+    const EventSinkRef m_events;
     mutable QMutex m_lock;
     std::atomic<bool> m_stopping{false}; ///< a stop holds the list and joins
     std::vector<std::unique_ptr<CMultiSocket>> m_workers;

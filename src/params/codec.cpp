@@ -46,11 +46,11 @@ std::size_t fieldOffset(const Field &field, std::size_t base, uint32_t channel)
 
 // ---- reading ------------------------------------------------------------------------
 
-QByteArray pathOf(const Element &element, const CHXmlElement *parent)
+const char *pathOf(const Element &element, const CHXmlElement *parent)
 {
     if (element.path)
-        return QByteArray(element.path);
-    return parent ? QByteArray(element.name) : QByteArray("root/").append(element.name);
+        return element.path;
+    return parent ? element.name : element.topPath;
 }
 
 /** True for a field holding the text of a direct child of the node (a path of one step). */
@@ -101,8 +101,8 @@ bool attributeEquals(const CHXmlElement *node, const char *name, uint32_t expect
     return !value.isEmpty() && ReadUnsigned(value) == expected;
 }
 
-const CHXmlElement *locate(const Element &element, const CHXml &doc, const CHXmlElement *parent,
-                           const QByteArray &path, const Arguments &args)
+const CHXmlElement *locate(const Element &element, const CHXml &doc, const CHXmlElement *parent, const char *path,
+                           const Arguments &args)
 {
     if (element.select == Select::First)
         return doc.SelectElement(path, parent);
@@ -167,7 +167,7 @@ bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement 
         return true;
     if (!(element.flags & kWhenWriting) && !conditionHolds(element.when, target.record, target.size, base))
         return true;
-    const QByteArray path = pathOf(element, parent);
+    const char *path = pathOf(element, parent);
     const std::size_t first = base + element.offset;
     if (!element.repeated()) {
         const CHXmlElement *node = locate(element, doc, parent, path, args);
@@ -333,7 +333,7 @@ bool encodeElement(QByteArray &body, const Element &element, const uint8_t *reco
 }
 
 /** Room reserved for a body: most bodies fit without growing. */
-constexpr int kBodyReserve = 1024;
+constexpr int kBodyReserve = 256;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "fields/field.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class QByteArray;
@@ -141,6 +142,7 @@ struct Element
     Span<Field> fields;              ///< attributes (and content) in body order
     Span<Element> children;          ///< written after the content, in order
     const char *path = nullptr;      ///< path read from replies; null: "root/<name>" at the top, "<name>" below
+    char topPath[40] = {};           ///< "root/<name>", made by element()
     Body body = Body::Empty;
     Select select = Select::First;
     Write write = Write::All;
@@ -307,6 +309,14 @@ constexpr Element element(const char *name, Span<Field> fields, Body body = Body
     e.name = name;
     e.fields = fields;
     e.body = body;
+    std::size_t length = 0;
+    for (const char *p = "root/"; *p; ++p)
+        e.topPath[length++] = *p;
+    for (const char *p = name; *p; ++p) {
+        if (length + 1 >= sizeof e.topPath)
+            throw "element name too long"; // fails the build of a constant table
+        e.topPath[length++] = *p;
+    }
     return e;
 }
 

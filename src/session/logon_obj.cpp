@@ -1,9 +1,8 @@
 #include "session/logon_obj.h"
 
-#include "api/library_manager.h"
-#include "api/timing.h"
+#include "base/timing.h"
+#include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
-#include "session/cgi.h"
 
 #include <orknet/orknet_codes.h>
 #include <orknet/orknet_records.h>
@@ -19,6 +18,7 @@ namespace ZARIRI {
 
 namespace {
 
+constexpr uint32_t kKeepAliveConnectTimeoutMs = 500;
 constexpr uint32_t kKeepAliveReceiveMs = 1000;
 constexpr uint32_t kLoopStepMs = 20;
 
@@ -46,19 +46,14 @@ bool isAcceptableText(const char *text, int maxLength)
     return true;
 }
 
-uint32_t receiveTimeoutMs()
-{
-    return CLibraryManager::instance().receiveTimeoutMs();
-}
-
 } // namespace
 
-std::shared_ptr<CLogonObj> CLogonObj::create()
+std::shared_ptr<CLogonObj> CLogonObj::create(EventSinkRef events)
 {
-    return std::make_shared<CLogonObj>(Passkey());
+    return std::make_shared<CLogonObj>(Passkey(), std::move(events));
 }
 
-CLogonObj::CLogonObj(Passkey) {}
+CLogonObj::CLogonObj(Passkey, EventSinkRef events) : m_events(std::move(events)) {}
 
 CLogonObj::~CLogonObj()
 {
@@ -88,6 +83,31 @@ bool CLogonObj::isSafeAuthid(const QByteArray &authid)
             return false;
     }
     return true;
+}
+
+QByteArray CLogonObj::hostCopy() const
+{
+    QMutexLocker lock(&m_portLock);
+    return m_host;
+}
+
+void CLogonObj::setHost(const QByteArray &host)
+{
+    QMutexLocker lock(&m_portLock);
+    m_host = host;
+}
+
+uint16_t CLogonObj::port() const
+{
+    QMutexLocker lock(&m_portLock);
+    return m_port;
+}
+
+int32_t CLogonObj::setPort(uint16_t port)
+{
+    QMutexLocker lock(&m_portLock);
+    m_port = port;
+    return ORKNET_OK;
 }
 
 QByteArray CLogonObj::authidCopy() const
@@ -122,26 +142,27 @@ int32_t CLogonObj::loginExchange()
     }
     const QByteArray query = Cgi::authQuery(Cgi::AuthAction::Login, Cgi::loginXml(digest));
     KELVOR::CHXml reply;
-    const int32_t exchanged = cgiExchange(query, receiveTimeoutMs(), Cgi::kLoginReplySize, receiveTimeoutMs(),
-                                          Cgi::Body::PercentEncoded, reply);
+    const int32_t exchanged = exchangeOnRequest(query, reply);
     if (exchanged != ORKNET_OK)
         return exchanged;
 
-    const KELVOR::CHXmlElement *authid = reply.SelectElement("root/authid");
-    if (authid) {
-        const QByteArray text = KELVOR::CHXml::ElementText(authid);
-        // The authid goes unencoded into every later query: one that could
-        // change the request is refused, and the session keeps its old one.
-        if (!isSafeAuthid(text))
-            return ORKNET_ERR_FAILED;
+    const QByteArray authid = reply.SelectText("root/authid");
+    // The authid goes unencoded into every later query: one that could
+    // change the request is refused, and the session keeps its old one.
+    if (!isSafeAuthid(authid))
+        return ORKNET_ERR_FAILED;
+    if (!authid.isEmpty()) {
         QMutexLocker lock(&m_sessionLock);
-        m_authid = text;
+        m_authid = authid;
     }
     bool hasCode = false;
     const int32_t code = Cgi::readCode(reply, &hasCode);
-    if (hasCode)
-        return code;
-    return authid ? ORKNET_OK : ORKNET_ERR_FAILED;
+    const bool accepted = !hasCode || code == ORKNET_OK || code == ORKNET_DEV_OK_NOTICE;
+    // A device that accepts the login without giving an authid gives no
+    // session: every later request would need one.
+    if (accepted && authid.isEmpty())
+        return ORKNET_ERR_FAILED;
+    return hasCode ? code : ORKNET_OK;
 }
 
 int32_t CLogonObj::logout()
@@ -155,11 +176,27 @@ int32_t CLogonObj::authidExchange(Cgi::AuthAction action, const QByteArray &auth
     if (authid.isEmpty())
         return ORKNET_ERR_FAILED;
     const QByteArray query = Cgi::authQuery(action, Cgi::authidXml(authid));
-    if (action == Cgi::AuthAction::KeepAlive)
-        return CAbstractObj::keepAliveExchange(query, Cgi::kKeepAliveReplySize, Timing::scaled(kKeepAliveReceiveMs),
-                                               Cgi::Body::PercentEncoded, reply);
-    return cgiExchange(query, receiveTimeoutMs(), Cgi::kLoginReplySize, receiveTimeoutMs(),
-                       Cgi::Body::PercentEncoded, reply);
+    return action == Cgi::AuthAction::KeepAlive ? exchangeOnKeepAlive(query, reply) : exchangeOnRequest(query, reply);
+}
+
+int32_t CLogonObj::exchangeOnRequest(const QByteArray &query, KELVOR::CHXml &reply)
+{
+    const int32_t connected = m_request.connect(hostCopy(), port(), Timing::receiveTimeoutMs());
+    if (connected != ORKNET_OK)
+        return connected;
+    return m_request.exchange(query, Cgi::kLoginReplySize, Timing::receiveTimeoutMs(), Cgi::Body::PercentEncoded,
+                              reply);
+}
+
+int32_t CLogonObj::exchangeOnKeepAlive(const QByteArray &query, KELVOR::CHXml &reply)
+{
+    if (!m_keepAlive.isConnected()) {
+        const int32_t connected = m_keepAlive.connect(hostCopy(), port(), kKeepAliveConnectTimeoutMs);
+        if (connected != ORKNET_OK)
+            return connected;
+    }
+    return m_keepAlive.exchange(query, Cgi::kKeepAliveReplySize, Timing::scaled(kKeepAliveReceiveMs),
+                                Cgi::Body::PercentEncoded, reply);
 }
 
 int32_t CLogonObj::logoutExchange()
@@ -207,11 +244,16 @@ void CLogonObj::heartbeatTick()
     record.userValue = userValue();
     if (result == ORKNET_DEV_OK_NOTICE || result == ORKNET_OK) {
         m_failures.store(0);
-        CLibraryManager::instance().raiseEvent(
-            result == ORKNET_OK ? ORKNET_EVENT_ONLINE : ORKNET_EVENT_ONLINE_NOTICE, &record);
+        raise(result == ORKNET_OK ? ORKNET_EVENT_ONLINE : ORKNET_EVENT_ONLINE_NOTICE, &record);
     } else if (m_failures.load() > 0) {
-        CLibraryManager::instance().raiseEvent(ORKNET_EVENT_OFFLINE, &record);
+        raise(ORKNET_EVENT_OFFLINE, &record);
     }
+}
+
+void CLogonObj::raise(int32_t event, void *record) const
+{
+    if (m_events)
+        m_events->raise(event, record);
 }
 
 // ---- Heartbeat thread ---------------------------------------------------------

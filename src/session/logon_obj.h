@@ -1,8 +1,10 @@
 #ifndef ORKNET_SESSION_LOGON_OBJ_H
 #define ORKNET_SESSION_LOGON_OBJ_H
 
-#include "session/abstract_obj.h"
-#include "session/poll_timer.h"
+#include "base/event_sink.h"
+#include "base/poll_timer.h"
+#include "connection/cgi_connection.h"
+#include "session/session_obj.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -22,25 +24,34 @@ namespace ZARIRI {
  * The worker contract: a configuration or device-operation worker takes
  * hostCopy(), port() and authidCopy() from the session at its start and
  * talks to the device on its own connection; it never uses the session's
- * channels, so workers and the heartbeat run side by side. The authid is
+ * connections, so workers and the heartbeat run side by side. The authid is
  * replaced (by a re-login on the heartbeat thread) and copied under the
  * session lock.
+ *
+ * The session owns two CGI connections: the request connection of login
+ * and logout (on the caller's thread, or the heartbeat's for a re-login)
+ * and the keep-alive connection of the heartbeat, so that a keep-alive never
+ * waits behind a login or logout. Host and port are read and written under
+ * the port lock.
  *
  * Sessions live in shared pointers (create()): the heartbeat thread holds
  * the session for the length of each tick, so a logout from the event
  * function, on the heartbeat thread itself, never frees the session under
  * the running tick.
  */
-class CLogonObj : public CAbstractObj, public std::enable_shared_from_this<CLogonObj>
+class CLogonObj : public CSessionObj, public std::enable_shared_from_this<CLogonObj>
 {
 public:
+    static constexpr uint16_t kDefaultPort = 80;
     static constexpr int kMaxUserLength = 31;
     static constexpr int kMaxPasswordLength = 31;
     static constexpr int kMaxHostLength = 127;
     /** Consecutive keep-alive failures passed over in silence. */
     static constexpr int kSilentFailures = 2;
 
-    static std::shared_ptr<CLogonObj> create();
+    /** A session that raises its events 2, 3 and 13 through @p events (null:
+     *  none are raised). */
+    static std::shared_ptr<CLogonObj> create(EventSinkRef events);
     ~CLogonObj() override;
 
     /**
@@ -68,8 +79,14 @@ public:
 
     bool isHeartbeatOpen() const;
 
-    /** A copy of the host text, for a worker. */
-    QByteArray hostCopy() const { return host(); }
+    /** A copy of the host text (UTF-8), for a worker. */
+    QByteArray hostCopy() const;
+    /** Replaces the host text (login sets it). */
+    void setHost(const QByteArray &host);
+    /** The HTTP port (80 until set). */
+    uint16_t port() const;
+    /** Replaces the port; the next exchange that reads it uses it. Returns 0. */
+    int32_t setPort(uint16_t port);
     /** A copy of the authid (empty when not logged in), for a worker. */
     QByteArray authidCopy() const;
     uint32_t userValue() const { return m_userValue.load(); }
@@ -80,7 +97,7 @@ public:
     int32_t loginExchange();
     /** Logout exchange: clears the authid when the device answered 0. */
     int32_t logoutExchange();
-    /** Keep-alive exchange on the keep-alive channel: root/code, or 0 without it. */
+    /** Keep-alive exchange on the keep-alive connection: root/code, or 0 without it. */
     int32_t keepAliveExchange();
     /** One heartbeat tick: a keep-alive, a re-login when due, and the event. */
     void heartbeatTick();
@@ -99,17 +116,33 @@ private:
     };
 
 public:
-    explicit CLogonObj(Passkey);
+    CLogonObj(Passkey, EventSinkRef events);
 
 private:
     /** Sends @p authid in the auth.cgi request of @p action (logout on the
-     *  request channel, keep-alive on the keep-alive channel). */
+     *  request connection, keep-alive on the keep-alive connection). */
     int32_t authidExchange(Cgi::AuthAction action, const QByteArray &authid, KELVOR::CHXml &reply);
+    /** One exchange of @p query on the request connection, to the session's
+     *  host and port (login and logout). */
+    int32_t exchangeOnRequest(const QByteArray &query, KELVOR::CHXml &reply);
+    /** One exchange of @p query on the keep-alive connection (an open one is
+     *  reused; it is closed at the end). */
+    int32_t exchangeOnKeepAlive(const QByteArray &query, KELVOR::CHXml &reply);
+    /** Raises @p event with @p record through the session's sink, if any. */
+    void raise(int32_t event, void *record) const;
     static void heartbeatMain(std::weak_ptr<CLogonObj> session, const CLogonObj *identity);
     /** One loop step; false once the heartbeat was closed (the loop ends). */
     bool heartbeatStep();
     bool onHeartbeatThread() const;
     void stopLoop();
+
+    const EventSinkRef m_events;
+    CCgiConnection m_request;
+    CCgiConnection m_keepAlive{Cgi::kKeepAliveRequestSize};
+
+    mutable QMutex m_portLock; // guards m_host and m_port
+    QByteArray m_host;
+    uint16_t m_port = kDefaultPort;
 
     // Guarded by m_sessionLock: the credentials and the authid.
     mutable QMutex m_sessionLock;

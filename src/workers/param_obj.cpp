@@ -1,11 +1,11 @@
 #include "workers/param_obj.h"
 
-#include "api/library_manager.h"
+#include "base/timing.h"
+#include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
 #include "params/ability.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
-#include "session/cgi.h"
 #include "session/logon_obj.h"
 
 #include <orknet/orknet_codes.h>
@@ -63,9 +63,12 @@ const Params::RecordKind *kindOf(uint32_t type, CParamObj::Use use)
 
 CParamObj::CParamObj(const CLogonObj *session) : m_session(session) {}
 
-CParamObj::~CParamObj()
+CParamObj::~CParamObj() = default;
+
+bool CParamObj::HasSetPath(uint32_t type)
 {
-    disconnectRequestChannel();
+    const TypeRow *row = Params::findType(type);
+    return row && row->setPath;
 }
 
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
@@ -92,12 +95,12 @@ int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &p
 
 int32_t CParamObj::send(const QByteArray &host, uint16_t port, const QByteArray &query)
 {
-    const int32_t connected = connectRequestChannel(host, port, CLibraryManager::instance().receiveTimeoutMs());
+    const int32_t connected = m_connection.connect(host, port, Timing::receiveTimeoutMs());
     if (connected != ORKNET_OK)
         return connected;
-    const int32_t sent = sendRequest(query, 1, Cgi::kSendTimeoutMs);
+    const int32_t sent = m_connection.sendRequest(query, 1, Cgi::kSendTimeoutMs);
     if (sent != ORKNET_OK)
-        disconnectRequestChannel();
+        m_connection.disconnect();
     return sent;
 }
 
@@ -137,12 +140,12 @@ int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t 
             return read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
                                        : param.DecodeV2(doc, buffer, size, channel, stream, 0);
         },
-        true);
-    disconnectRequestChannel();
+        Answers::Record);
+    m_connection.disconnect();
     return result;
 }
 
-int32_t CParamObj::receiveRecord(const Decoder &decode, bool noRecordAnswers)
+int32_t CParamObj::receiveRecord(const Decoder &decode, Answers answers)
 {
     // Each attempt reads until the reply is whole (its headers and the body
     // its Content-Length announces), the peer closes or the time-out passes,
@@ -150,11 +153,12 @@ int32_t CParamObj::receiveRecord(const Decoder &decode, bool noRecordAnswers)
     // again as more of it arrives. A complete reply that does not decode
     // ends the get at once: no more data can come for it.
     std::vector<char> reply(kGetReplySize, '\0');
-    const uint32_t timeoutMs = CLibraryManager::instance().receiveTimeoutMs();
+    const uint32_t timeoutMs = Timing::receiveTimeoutMs();
     uint32_t received = 0;
     int32_t last = ORKNET_ERR_FAILED;
     for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
-        const int32_t got = receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
+        // The completeness check sees the whole reply, not only this read.
+        const int32_t got = m_connection.receiveReply(reply.data(), kGetReplySize, timeoutMs, received);
         if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);
@@ -166,8 +170,14 @@ int32_t CParamObj::receiveRecord(const Decoder &decode, bool noRecordAnswers)
             return ORKNET_ERR_FAILED;
         KELVOR::CHXml doc;
         if (parseBody(text, bodyStart, doc)) {
+            // A device that answers a record read with nothing but a code
+            // refuses it: its code is the result, and the record stays as it is.
+            if (answers == Answers::Record) {
+                if (const int32_t refused = Cgi::codeOnlyReply(doc))
+                    return refused;
+            }
             last = decode(doc);
-            if (last == ORKNET_OK || (noRecordAnswers && last == ORKNET_DEV_NO_RECORD))
+            if (last == ORKNET_OK || (answers == Answers::Record && last == ORKNET_DEV_NO_RECORD))
                 return last;
         } else {
             last = ORKNET_ERR_FAILED;
@@ -209,8 +219,8 @@ int32_t CParamObj::GetCapability(const void *entries, uint32_t length, void *res
         [&](const KELVOR::CHXml &doc) {
             return ability.DecodeAbilities(doc, result, size, requests, length, asked.stream);
         },
-        false);
-    disconnectRequestChannel();
+        Answers::Ability);
+    m_connection.disconnect();
     return answer;
 }
 
@@ -242,8 +252,8 @@ int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, u
     if (sent != ORKNET_OK)
         return sent;
     std::vector<char> reply(kSetReplySize, '\0');
-    const int32_t got = receiveReply(reply.data(), kSetReplySize, CLibraryManager::instance().receiveTimeoutMs());
-    disconnectRequestChannel();
+    const int32_t got = m_connection.receiveReply(reply.data(), kSetReplySize, Timing::receiveTimeoutMs());
+    m_connection.disconnect();
     if (got < 1)
         return ORKNET_ERR_NETWORK;
     const QByteArray text(reply.data(), got);

@@ -1,7 +1,9 @@
 #ifndef ORKNET_WORKERS_PARAM_OBJ_H
 #define ORKNET_WORKERS_PARAM_OBJ_H
 
-#include "session/abstract_obj.h"
+#include "connection/cgi_connection.h"
+
+#include <QByteArray>
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +16,6 @@ namespace ZARIRI {
 
 class CLogonObj;
 
-class CBaseParam;
-
 namespace Params {
 struct TypeRow;
 }
@@ -26,10 +26,10 @@ struct TypeRow;
  *
  * Made by an export for one call and destroyed after it. It takes a copy of
  * the session's host, port and authid at the start of each operation and
- * never touches the session's channels, so it runs beside the heartbeat
- * and beside other workers of the same session.
+ * never touches the session's connections, so it runs beside the heartbeat
+ * and beside other workers of the same session: it owns one CGI connection.
  */
-class CParamObj : public CAbstractObj
+class CParamObj
 {
 public:
     /** Reply buffer of a get: the whole reply must fit in it. */
@@ -41,7 +41,10 @@ public:
 
     /** @p session: the session the call came in on; not owned, may be null. */
     explicit CParamObj(const CLogonObj *session);
-    ~CParamObj() override;
+    ~CParamObj();
+
+    CParamObj(const CParamObj &) = delete;
+    CParamObj &operator=(const CParamObj &) = delete;
 
     /**
      * Reads the record of @p type into @p buffer.
@@ -63,6 +66,9 @@ public:
 
     /** The extended read of the types that have one (ORKNET_CFG_DEVICEINFO). Results as GetConfig. */
     int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
+
+    /** True when @p type has a set path (a set of any other type sends nothing). */
+    static bool HasSetPath(uint32_t type);
 
     /**
      * Asks the device for the abilities of the @p length / 4 AbilityRequest
@@ -105,13 +111,18 @@ private:
     int32_t send(const QByteArray &host, uint16_t port, const QByteArray &query);
     /** Decodes a parsed reply into the caller's buffer: a result code. */
     using Decoder = std::function<int32_t(const KELVOR::CHXml &)>;
-    /** The multi-read receive of a get reply, decoded by @p decode until it gives ORKNET_OK (or
-     *  ORKNET_DEV_NO_RECORD, when @p noRecordAnswers). */
-    int32_t receiveRecord(const Decoder &decode, bool noRecordAnswers);
+    /** What a reply of a get may end with besides ORKNET_OK. */
+    enum class Answers {
+        Record,  ///< a reply of nothing but a code is that code; ORKNET_DEV_NO_RECORD is an answer
+        Ability, ///< only what the decode accepts (it reads a device's code itself)
+    };
+    /** The multi-read receive of a get reply, decoded by @p decode until it gives ORKNET_OK. */
+    int32_t receiveRecord(const Decoder &decode, Answers answers);
     int32_t runGet(const Params::TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,
                    uint32_t stream);
 
     const CLogonObj *m_session;
+    CCgiConnection m_connection;
 };
 
 } // namespace ZARIRI

@@ -2,7 +2,7 @@
 
 #include <orknet/orknet_records.h>
 
-#include "api/library_manager.h"
+#include "base/timing.h"
 
 #include <cstring>
 
@@ -23,9 +23,13 @@ std::array<char, kHandshakeSize> handshakePayload()
 
 using namespace TalkProtocol;
 
+CTalkObj::CTalkObj(EventSinkRef events) : m_events(std::move(events)) {}
+
+CTalkObj::~CTalkObj() = default;
+
 int32_t CTalkObj::login(const char *host, uint16_t port, uint32_t userValue)
 {
-    const int32_t connected = connectRequestChannel(QByteArray(host), port, kConnectTimeoutMs);
+    const int32_t connected = m_stream.connect(QByteArray(host), port, kConnectTimeoutMs);
     if (connected != ORKNET_OK)
         return connected;
     m_userValue = userValue;
@@ -35,19 +39,16 @@ int32_t CTalkObj::login(const char *host, uint16_t port, uint32_t userValue)
     header.length = kHandshakeSize;
     header.command = kCmdHandshake;
     const auto payload = handshakePayload();
-    const int32_t sent = sendFrame(header, payload.data(), kHandshakeSize, 1, kHandshakeSendMs);
-    if (sent < 1) {
-        closeStream();
-        return sent;
-    }
+    const int32_t sent = m_stream.sendFrame(header, payload.data(), kHandshakeSize, 1, kHandshakeSendMs);
+    if (sent < 1)
+        return sent; // the connection is gone
 
     char reply[StreamHeader::kSize] = {};
-    const uint32_t held = receiveAtLeast(reply, sizeof reply, sizeof reply,
-                                         CLibraryManager::instance().receiveTimeoutMs());
+    const uint32_t held = m_stream.receiveAtLeast(reply, sizeof reply, sizeof reply, Timing::receiveTimeoutMs());
     const int32_t result = held == sizeof reply ? StreamHeader::decode(reply).result : ORKNET_ERR_NO_RESULT;
     // The notice code is an acceptance too: the session keeps its channel.
     if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
-        closeStream();
+        m_stream.close();
     return result;
 }
 
@@ -64,12 +65,12 @@ int32_t CTalkObj::sendData(const char *data, uint32_t length)
     header.magic = kMagic;
     header.length = length;
     header.command = kCmdAudio;
-    return sendFrame(header, data, length, 1, kAudioSendMs);
+    return m_stream.sendFrame(header, data, length, 1, kAudioSendMs);
 }
 
 int32_t CTalkObj::logout()
 {
-    closeStream();
+    m_stream.close();
     raise(ORKNET_EVENT_TALK_STOP);
     return ORKNET_OK;
 }
@@ -80,7 +81,8 @@ void CTalkObj::raise(int32_t event) const
     std::memset(&record, 0, sizeof record);
     record.handle = handle();
     record.userValue = userValue();
-    CLibraryManager::instance().raiseEvent(event, &record);
+    if (m_events)
+        m_events->raise(event, &record);
 }
 
 } // namespace ZARIRI

@@ -1,7 +1,9 @@
 #ifndef ORKNET_WORKERS_TALK_OBJ_H
 #define ORKNET_WORKERS_TALK_OBJ_H
 
-#include "session/upload_obj.h"
+#include "base/event_sink.h"
+#include "connection/stream_connection.h"
+#include "session/session_obj.h"
 
 #include <array>
 #include <atomic>
@@ -32,16 +34,22 @@ std::array<char, kHandshakeSize> handshakePayload();
  * handshake). Opening and closing are announced as ORKNET_EVENT_TALK_START
  * and ORKNET_EVENT_TALK_STOP on the calling thread.
  *
- * A send and the logout may come from different threads: they are
- * serialised on the stream lock (see CStreamObj).
+ * It owns one stream connection. A send and the logout may come from
+ * different threads: they are serialised on the connection's lock (see
+ * CStreamConnection).
  */
-class CTalkObj : public CStreamObj
+class CTalkObj : public CSessionObj
 {
 public:
+    /** A session that raises its events through @p events (null: none are raised). */
+    explicit CTalkObj(EventSinkRef events);
+    ~CTalkObj() override;
+
     /**
      * Connects to @p host : @p port and performs the handshake.
      * @return 0 or ORKNET_DEV_OK_NOTICE with the channel open (the device
-     *         accepted); ORKNET_ERR_NETWORK; the failed send's value;
+     *         accepted); ORKNET_ERR_NETWORK; ORKNET_ERR_FAILED (the
+     *         handshake did not go out);
      *         ORKNET_ERR_NO_RESULT when no answer came; or the device's
      *         refusal, with the channel closed.
      */
@@ -55,7 +63,7 @@ public:
      * Sends one audio frame: a header and @p length bytes of @p data in one
      * write. Null data or length 0 sends nothing. A failed write drops the
      * channel, after which sends do nothing.
-     * @return the count written, 0 for nothing to send, or a value below 1.
+     * @return the count written, 0 for nothing to send, or ORKNET_ERR_FAILED.
      */
     int32_t sendData(const char *data, uint32_t length);
 
@@ -67,6 +75,8 @@ public:
 private:
     void raise(int32_t event) const;
 
+    const EventSinkRef m_events;
+    CStreamConnection m_stream;
     std::atomic<uint32_t> m_userValue{0};
 };
 

@@ -41,12 +41,12 @@ int32_t ORKNET_CALL ORKNET_StartSearchDevice(const char *localAddress, uint32_t 
 {
     if (!localAddress)
         return ORKNET_ERR_PARAM;
-    return guarded([&] { return CDeviceSearch::instance().Start(localAddress, durationMs); });
+    return guarded([&] { return CLibraryManager::instance().search().Start(localAddress, durationMs); });
 }
 
 int32_t ORKNET_CALL ORKNET_StopSearchDevice(void)
 {
-    return guarded([] { return CDeviceSearch::instance().Stop(); });
+    return guarded([] { return CLibraryManager::instance().search().Stop(); });
 }
 
 int32_t ORKNET_CALL ORKNET_ModifyIPBroadcast(uint32_t, uint32_t, const void *record)

@@ -31,11 +31,12 @@ int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, const char *us
     if (!handle)
         return ORKNET_ERR_PARAM;
     return guarded([&]() -> int32_t {
-        const std::shared_ptr<CLogonObj> session = CLogonObj::create();
+        CLibraryManager &manager = CLibraryManager::instance();
+        const std::shared_ptr<CLogonObj> session = CLogonObj::create(manager.events());
         const int32_t result = session->login(host, port, user, password, userValue);
         if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
             return result;
-        *handle = CLibraryManager::instance().addSession(session);
+        *handle = manager.addSession(session);
         return ORKNET_OK;
     });
 }

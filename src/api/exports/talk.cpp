@@ -13,11 +13,12 @@ int32_t ORKNET_CALL ORKNET_LoginTalk(const char *host, uint16_t port, uint32_t, 
     if (!handle)
         return ORKNET_ERR_PARAM;
     return guarded([&] {
-        auto session = std::make_shared<CTalkObj>();
+        CLibraryManager &manager = CLibraryManager::instance();
+        auto session = std::make_shared<CTalkObj>(manager.events());
         const int32_t result = session->login(host, port, userValue);
         if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
             return result;
-        *handle = CLibraryManager::instance().addSession(session);
+        *handle = manager.addSession(session);
         session->announceStart(); // registered first, so the event carries the handle
         return ORKNET_OK;
     });

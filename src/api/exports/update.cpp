@@ -13,11 +13,12 @@ int32_t ORKNET_CALL ORKNET_LoginUpdate(const char *host, uint16_t port, const ch
     if (!handle)
         return ORKNET_ERR_PARAM;
     return guarded([&] {
-        auto session = std::make_shared<CUploadObj>();
+        CLibraryManager &manager = CLibraryManager::instance();
+        auto session = std::make_shared<CUploadObj>(manager.events());
         const int32_t result = session->login(host, port, user, password);
         if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
             return result;
-        *handle = CLibraryManager::instance().addSession(session);
+        *handle = manager.addSession(session);
         return ORKNET_OK;
     });
 }

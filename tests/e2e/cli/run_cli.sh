@@ -37,7 +37,6 @@ printf '[1, 2]' >array.json
 printf '{"hours": 7}' >unknown.json
 printf '{"second": 64}' >range.json
 printf '{"name": "Lobby", "ip": "10.1.2.3"}' >readdress.json
-printf '{"venc": [{}, {"bitrate": 1536}]}' >venc.json
 { printf 'ABUF'; head -c 21 /dev/zero; printf '\001'; head -c 22 /dev/zero; head -c 4096 /dev/zero; } >fw.bin
 head -c 100 /dev/zero >notfw.bin
 { printf 'ABUF'; head -c 20 /dev/zero; } >short.bin
@@ -176,23 +175,6 @@ check "set, missing file" 2 err "cannot read" -- "$ctl" set time "$cam" -u admin
 check "set, extra argument" 2 err "TYPE \[HOST" -- "$ctl" set time "$cam" -u admin time.json more
 check "set, read-only type" 2 err "cannot be set" -- "$ctl" set sysinfo "$cam" -u admin time.json
 check "set, unreachable" 1 err "cannot be reached" -- "$ctl" set time "$gone" -u admin time.json
-
-# Media records by name; the capability query.
-check "get video --stream" 0 json "len(d['venc']) == 6 and d['venc'][1]['width'] == 1280" -- \
-    "$ctl" get video "$cam" -u admin --stream 1
-check "set video: the stream's encoder" 0 json "d['venc'][1]['bitrate'] == 1536" -- \
-    "$ctl" set video "$cam" -u admin --stream 1 venc.json
-check "get isp of a profile" 0 json "d['wdr_level'] == 1.5 and d['wdr_mode'] == 1" -- \
-    "$ctl" get isp "$cam" -u admin --stream 1
-check "caps" 0 json "d['vbitrate'] == [{'min': 128, 'max': 2048}] and d['venc'][0]['bitratetype'] == [0, 1]" -- \
-    "$ctl" caps vbitrate venc "$cam" -u admin --stream 1
-check "caps by id; an ability without a kept answer" 0 json "d['framerate'][0]['max'] == 25 and d['max_preset'] is None" -- \
-    "$ctl" caps 101 max_preset "$cam" -u admin
-check "caps with ORKNET_HOST" 0 json "len(d['res']) == 2" -- env ORKNET_HOST="$cam" "$ctl" caps res -u admin
-check "caps, unknown ability" 2 err "unknown ability 'frobs'" -- "$ctl" caps frobs vbitrate "$cam" -u admin
-check "caps, no ability" 2 err "KEY" -- "$ctl" caps
-check "caps, bad stream" 2 err "--stream" -- "$ctl" caps res "$cam" -u admin --stream 256
-check "caps, unreachable" 1 err "cannot be reached" -- "$ctl" caps res "$gone" -u admin
 
 # Firmware update and talk.
 check "update" 0 text "update finished" -- "$ctl" update "$update" fw.bin -u admin

@@ -1,7 +1,7 @@
 // The media and image records and the capability query through liborknet.so
 // against the simulator.
 
-#include "session_fixture.h"
+#include "records_fixture.h"
 
 #include <QDateTime>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-class MediaE2E : public DeviceSessionTest
+class MediaE2E : public recordtest::RecordsE2E
 {
 protected:
     int32_t capability(const std::vector<AbilityRequest> &entries, std::vector<uint8_t> &result, uint32_t size,
@@ -132,7 +132,8 @@ TEST_F(MediaE2E, SeededValuesAndWhatASetSends)
     EXPECT_EQ(sets[0].data.count("<venc "), 1);
     EXPECT_TRUE(sets[0].data.contains("<venc streamid='2' maxreso='230400' ")) << sets[0].data.constData();
     sim.clearTraffic();
-    EXPECT_EQ(ORKNET_SetServerConfig(handle, ORKNET_CFG_VIDEO, &video, size, ORKNET_CHANNEL_WORD(0, 6)), ORKNET_OK);
+    EXPECT_EQ(ORKNET_SetServerConfig(handle, ORKNET_CFG_VIDEO, &video, size, ORKNET_CHANNEL_WORD(0, 6)),
+              ORKNET_ERR_FAILED);
     EXPECT_TRUE(sim.traffic().isEmpty()) << "a stream beyond the six encoders sends nothing";
 
     ParamIsp isp{};

@@ -3,7 +3,7 @@
 // is left alone.
 
 #include "api/library_manager.h"
-#include "session/abstract_obj.h"
+#include "session/session_obj.h"
 #include "session_calls.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using namespace ZARIRI;
 namespace {
 
 /** A registered session of no exported family. */
-class ForeignSession : public CAbstractObj
+class ForeignSession : public CSessionObj
 {
 };
 

@@ -2,8 +2,8 @@
 // from several threads, and sessions whose destructor calls back into it.
 
 #include "api/library_manager.h"
-#include "api/timing.h"
-#include "session/abstract_obj.h"
+#include "base/timing.h"
+#include "session/session_obj.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ CLibraryManager &manager()
 
 /** A session whose destructor asks the registry something, as a session
  *  stopping its heartbeat thread may. */
-class ReentrantSession : public CAbstractObj
+class ReentrantSession : public CSessionObj
 {
 public:
     explicit ReentrantSession(std::atomic<int> *seen) : m_seen(seen) {}
@@ -137,7 +137,7 @@ TEST(ManagerRegistry, SessionDestructorMayUseTheRegistry)
 
 namespace {
 /** A session whose destruction at exit would show in the exit status. */
-class LeftOpenSession : public CAbstractObj
+class LeftOpenSession : public CSessionObj
 {
 public:
     ~LeftOpenSession() override { std::_Exit(3); }

@@ -1,7 +1,7 @@
 // The session registry: handles, removal, lookups racing with logout.
 
 #include "api/library_manager.h"
-#include "session/abstract_obj.h"
+#include "session/session_obj.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace ZARIRI;
 
 namespace {
 
-class CountedSession : public CAbstractObj
+class CountedSession : public CSessionObj
 {
 public:
     explicit CountedSession(std::atomic<int> *alive) : m_alive(alive) { ++*m_alive; }
@@ -22,7 +22,7 @@ private:
     std::atomic<int> *m_alive;
 };
 
-class OtherSession : public CAbstractObj
+class OtherSession : public CSessionObj
 {
 };
 

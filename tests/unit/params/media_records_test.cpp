@@ -33,9 +33,7 @@ const std::string kTail = "</root>\n";
 template <class T>
 int32_t decode(const char *className, const std::string &xml, T &record, uint32_t channel = 0, uint32_t stream = 0)
 {
-    Reply reply(xml.c_str());
-    EXPECT_TRUE(reply.parsed) << xml;
-    return CRecordParam(kindNamed(className)).Decode(reply.doc, &record, sizeof record, channel, stream, 0);
+    return paramtest::decodeInto(className, xml.c_str(), record, channel, stream);
 }
 
 /** The body of @p record between the header and the tail; "FAILED" when the encode fails. */

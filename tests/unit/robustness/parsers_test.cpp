@@ -7,11 +7,13 @@
 
 #include "mutator.h"
 
+#include "connection/cgi.h"
+#include "connection/stream_header.h"
 #include "core_base/xml/chxml.h"
 #include "discovery/datagram.h"
 #include "discovery/device_info.h"
-#include "session/cgi.h"
-#include "session/upload_obj.h"
+#include "session/device_message.h"
+#include "session/update_protocol.h"
 
 #include <orknet/orknet_codes.h>
 #include <pwencrypt.h>

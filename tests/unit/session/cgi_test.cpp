@@ -1,7 +1,7 @@
 // The CGI request texts, encodings and reply reading, without a network.
 
 #include "core_base/xml/chxml.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
 #include "session/logon_obj.h"
 
 #include <orknet/orknet_codes.h>

@@ -1,14 +1,17 @@
-// The request, keep-alive and stream channels of CAbstractObj against small
-// TCP peers on 127.0.0.1.
+// The CGI connection and the stream connection against small TCP peers on
+// 127.0.0.1.
 
-#include "session/abstract_obj.h"
-#include "session/net_channel.h"
+#include "../../common/waits.h"
+#include "connection/cgi_connection.h"
+#include "connection/net_channel.h"
+#include "connection/stream_connection.h"
 #include "test_peer.h"
 
 #include <orknet/orknet_codes.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,21 +20,23 @@ using testpeer::Peer;
 
 namespace {
 
-class Obj : public CAbstractObj
+/** A peer that records what it receives until the client closes the connection. */
+Peer::Script recordUntilClosed()
 {
-};
+    return [](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, testwait::kGenerousMs)); };
+}
 
-/** A peer that records what it receives for @p listenMs and then closes. */
-Peer::Script recordFor(int listenMs)
+/** Silence until the client closes the connection. */
+void holdUntilClosed(int fd)
 {
-    return [listenMs](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, listenMs)); };
+    testpeer::readFor(fd, testwait::kGenerousMs);
 }
 
 } // namespace
 
 TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
 {
-    Peer peer(recordFor(50));
+    Peer peer(recordUntilClosed());
     testpeer::ClosedPort closed;
     const struct {
         QByteArray host;
@@ -43,37 +48,39 @@ TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
         {"127.0.0.1", closed.port()},
     };
     for (const auto &c : cases) {
-        Obj obj;
-        EXPECT_EQ(obj.connectRequestChannel(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
-        EXPECT_EQ(obj.connectKeepAliveChannel(c.host, c.port), ORKNET_ERR_NETWORK) << c.host.constData();
-        EXPECT_TRUE(obj.host().isEmpty());
-        EXPECT_EQ(obj.port(), 80);
+        CCgiConnection cgi;
+        EXPECT_EQ(cgi.connect(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
+        EXPECT_FALSE(cgi.isConnected());
+        CStreamConnection stream;
+        EXPECT_EQ(stream.connect(c.host, c.port, 1000), ORKNET_ERR_NETWORK) << c.host.constData();
+        EXPECT_FALSE(stream.isConnected());
     }
     EXPECT_EQ(peer.accepted(), 0);
 
     // A name is resolved by the channel itself.
-    Obj named;
-    ASSERT_EQ(named.connectRequestChannel("localhost", peer.port(), 1000), ORKNET_OK);
-    EXPECT_EQ(named.host(), QByteArray("localhost"));
-    EXPECT_EQ(named.port(), peer.port());
+    CCgiConnection named;
+    ASSERT_EQ(named.connect("localhost", peer.port(), 1000), ORKNET_OK);
+    EXPECT_TRUE(named.isConnected());
 }
 
-TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
+TEST(Channel, SendsTheRequestTextOnceWithTheConnectedAddress)
 {
-    Peer peer(recordFor(300));
-    Obj obj;
-    EXPECT_EQ(obj.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_NETWORK); // no host yet
-    ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
-    EXPECT_EQ(obj.sendRequest(""), ORKNET_ERR_FAILED);
-    EXPECT_EQ(obj.sendRequest("/cgi/x.cgi?a=1", 0, 500), ORKNET_OK); // tries 0: one attempt
-    EXPECT_EQ(obj.sendRaw("tail", 4, 0, 500), ORKNET_OK);
-    obj.disconnectRequestChannel();
-    EXPECT_EQ(obj.sendRaw("x", 1, 1, 500), ORKNET_ERR_FAILED);
+    Peer peer(recordUntilClosed());
+    CCgiConnection cgi;
+    EXPECT_EQ(cgi.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_FAILED); // not connected
+    ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+    EXPECT_EQ(cgi.sendRequest(""), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.sendRequest("/cgi/x.cgi?a=1", 0, 500), ORKNET_OK); // tries 0: one attempt
+    EXPECT_EQ(cgi.sendRaw("tail", 4, 0, 500), ORKNET_OK);
+    cgi.disconnect();
+    EXPECT_FALSE(cgi.isConnected());
+    EXPECT_EQ(cgi.sendRaw("x", 1, 1, 500), ORKNET_ERR_FAILED);
     char buffer[8];
-    EXPECT_EQ(obj.receive(buffer, sizeof buffer, 1, 10), ORKNET_ERR_NETWORK);
-    EXPECT_EQ(obj.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.receive(buffer, sizeof buffer, 1, 10), ORKNET_ERR_NETWORK);
+    EXPECT_EQ(cgi.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
+    EXPECT_EQ(cgi.receiveReply(buffer, 0, 10), ORKNET_ERR_FAILED);
 
-    testpeer::pause(400);
+    ASSERT_TRUE(testwait::until([&] { return peer.finished() == 1; }));
     const std::string expected = "GET /cgi/x.cgi?a=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.port())
                                  + "\r\nAccept: */*\r\ncache-control: no-cache\r\n"
                                    "content-type: multipart/form-data\r\n\r\ntail";
@@ -83,108 +90,127 @@ TEST(Channel, SendsTheRequestTextOnceWithTheObjectsAddress)
 TEST(Channel, WholeReplyReading)
 {
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    // A reply that arrives whole ends the read at once: those cases allow a
+    // generous time-out. The cases that read until the time-out hold the
+    // connection open until the client gives up.
+    constexpr uint32_t kWhole = testwait::kGenerousMs;
     const struct {
         const char *name;
         Peer::Script script;
         uint32_t capacity;
-        int32_t result; // count, or the -1 / -2 of an empty read
+        uint32_t timeoutMs;
+        int32_t result; // count, or ORKNET_ERR_NETWORK for an empty read
         std::string text;
     } cases[] = {
         {"two segments 200 ms apart",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "<roo");
              testpeer::pause(200);
              testpeer::writeAll(fd, "t/>   ");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, int32_t(header.size() + 10), header + "<root/>   "},
+         1024, kWhole, int32_t(header.size() + 10), header + "<root/>   "},
         {"headers, then the body 200 ms later, without a Content-Length",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n");
              testpeer::pause(200);
              testpeer::writeAll(fd, "<a/>");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"answer and close at once",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n<a/>");
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"reply larger than the buffer",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "0123456789");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         16, 16, header.substr(0, 16)},
+         16, kWhole, 16, header.substr(0, 16)},
         {"no header end: read until the time-out",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200");
-             testpeer::readFor(fd, 1000);
+             holdUntilClosed(fd);
          },
-         1024, 12, "HTTP/1.1 200"},
-        {"silence", [](int fd, Peer &) { testpeer::readFor(fd, 1000); }, 1024, -2, ""},
-        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, -2, ""},
+         1024, 1500, 12, "HTTP/1.1 200"},
+        {"silence", [](int fd, Peer &) { holdUntilClosed(fd); }, 1024, 400, ORKNET_ERR_NETWORK, ""},
+        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, 400,
+         ORKNET_ERR_NETWORK, ""},
     };
     for (const auto &c : cases) {
         Peer peer(c.script);
-        Obj obj;
-        ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
-        ASSERT_EQ(obj.sendRequest("/cgi/x"), ORKNET_OK);
+        CCgiConnection cgi;
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+        ASSERT_EQ(cgi.sendRequest("/cgi/x"), ORKNET_OK);
         std::vector<char> buffer(c.capacity, '\0');
-        const int32_t got = obj.receiveReply(buffer.data(), c.capacity, 400);
+        const int32_t got = cgi.receiveReply(buffer.data(), c.capacity, c.timeoutMs);
         EXPECT_EQ(got, c.result) << c.name;
         if (got > 0) {
             EXPECT_EQ(std::string(buffer.data(), size_t(got)), c.text) << c.name;
         }
-        obj.disconnectRequestChannel();
+        cgi.disconnect();
     }
 }
 
-TEST(Channel, KeepAliveChannelIsConnectedOnce)
+TEST(Channel, RequestTextIsCutAtTheConnectionsBufferAndAConnectReplacesTheOpenOne)
 {
-    Peer peer(recordFor(300));
-    Obj obj;
-    obj.setHost("127.0.0.1");
-    obj.setPort(peer.port());
-    ASSERT_EQ(obj.connectKeepAliveChannel("127.0.0.1", peer.port()), ORKNET_OK);
-    ASSERT_EQ(obj.connectKeepAliveChannel("127.0.0.1", peer.port()), ORKNET_OK);
-    EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_OK);
-    EXPECT_EQ(obj.disconnectKeepAliveChannel(), ORKNET_OK);
-    EXPECT_EQ(obj.sendKeepAliveRequest("/k"), ORKNET_ERR_FAILED);
-    testpeer::pause(400);
-    EXPECT_EQ(peer.accepted(), 1);
-    EXPECT_EQ(peer.received().rfind("GET /k HTTP/1.1\r\n", 0), 0u);
+    // The keep-alive connection formats into 8192 bytes, the request
+    // connection into 20480: a longer request text is cut there.
+    const QByteArray query = "/" + QByteArray(30000, 'q');
+    for (const size_t capacity : {Cgi::kKeepAliveRequestSize, Cgi::kRequestSize}) {
+        Peer peer(recordUntilClosed());
+        CCgiConnection cgi(capacity);
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+        ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK); // the first one is closed
+        EXPECT_EQ(cgi.sendRequest(query), ORKNET_OK);
+        cgi.disconnect();
+        EXPECT_EQ(cgi.sendRequest(query), ORKNET_ERR_FAILED);
+        // Both connections served: the first closed by the second connect, the second by the disconnect.
+        ASSERT_TRUE(testwait::until([&] { return peer.finished() == 2 && peer.idle(); }));
+        EXPECT_EQ(peer.accepted(), 2);
+        EXPECT_EQ(peer.received().size(), capacity - 1) << capacity;
+        EXPECT_EQ(peer.received().rfind("GET /qqq", 0), 0u);
+    }
 }
 
-TEST(Channel, StreamOperationsKeepTheChannelUntilAFailure)
+TEST(Channel, StreamConnectionKeepsItsChannelUntilAFailure)
 {
-    Peer peer([](int fd, Peer &p) {
-        p.record(testpeer::readFor(fd, 600, "data"));
-        testpeer::pause(300); // the first receive times out meanwhile
+    std::atomic<bool> firstReceiveOver{false};
+    Peer peer([&firstReceiveOver](int fd, Peer &p) {
+        p.record(testpeer::readFor(fd, testwait::kGenerousMs, "data"));
+        testwait::until([&] { return firstReceiveOver.load(); }); // the first receive times out meanwhile
         testpeer::writeAll(fd, "answer");
-        testpeer::readFor(fd, 500);
+        holdUntilClosed(fd);
     });
-    Obj obj;
+    CStreamConnection stream;
     char buffer[16] = {};
-    EXPECT_EQ(obj.streamSend("x", 1, 1, 100), -1); // no channel
-    ASSERT_EQ(obj.connectRequestChannel("127.0.0.1", peer.port(), 1000), ORKNET_OK);
+    EXPECT_EQ(stream.send("x", 1, 1, 100), ORKNET_ERR_FAILED); // no connection
+    ASSERT_EQ(stream.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
 
-    const std::string header(24, 'H');
-    EXPECT_EQ(obj.streamSendWithHeader(header.data(), "data", 4, 1, 500), 28);
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -2);   // nothing yet: channel kept
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 1000), 6);
+    StreamHeader header;
+    header.magic = 0x8877;
+    header.length = 4;
+    header.command = 0xCA;
+    EXPECT_EQ(stream.sendFrame(header, "data", 4, 1, 500), 28);
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 100), 0); // nothing yet: connection kept
+    EXPECT_TRUE(stream.isConnected());
+    firstReceiveOver = true;
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, testwait::kGenerousMs), 6);
     EXPECT_EQ(std::string(buffer, 6), "answer");
 
-    EXPECT_EQ(obj.streamSend("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the channel
-    EXPECT_EQ(obj.streamSend("x", 1, 1, 100), -1);
-    EXPECT_EQ(obj.streamReceive(buffer, sizeof buffer, 1, 100), -1);
-    EXPECT_EQ(peer.received(), header + "data");
+    EXPECT_EQ(stream.send("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the connection
+    EXPECT_FALSE(stream.isConnected());
+    EXPECT_EQ(stream.send("x", 1, 1, 100), ORKNET_ERR_FAILED);
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 100), ORKNET_ERR_FAILED);
+    const auto bytes = header.encode();
+    EXPECT_EQ(peer.received(), std::string(bytes.data(), bytes.size()) + "data");
 }
 
 TEST(Channel, SendsQueueNoMoreThanOneSendBehindADeviceThatDoesNotRead)

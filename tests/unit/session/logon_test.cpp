@@ -1,9 +1,10 @@
 // CLogonObj: login, logout and the heartbeat against the camera simulator
 // and against scripted peers for replies the simulator does not give.
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "api/library_manager.h"
-#include "api/timing.h"
-#include "session/cgi.h"
+#include "connection/cgi.h"
 #include "session/logon_obj.h"
 #include "test_peer.h"
 
@@ -79,7 +80,7 @@ public:
         return codes;
     }
 
-    bool waitFor(size_t count, int timeoutMs)
+    bool waitFor(size_t count, int timeoutMs = testwait::kGenerousMs)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
@@ -93,6 +94,9 @@ private:
     std::function<void(const Event &)> m_hook;
 };
 
+// The exchanges run with the library's real time-outs: the camera answers at
+// once, and a loaded machine cannot make a healthy exchange time out. Only
+// the steps that wait for a silent camera shorten them (ScopedTimeScale).
 class LogonTest : public ::testing::Test
 {
 protected:
@@ -101,18 +105,13 @@ protected:
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
         CLibraryManager::instance().setEventCallback(&EventLog::callback);
         EventLog::instance().reset();
-        Timing::setScalePercent(20);
     }
 
-    void TearDown() override
-    {
-        Timing::setScalePercent(100);
-        EventLog::instance().reset();
-    }
+    void TearDown() override { EventLog::instance().reset(); }
 
     std::shared_ptr<CLogonObj> loggedIn(uint32_t userValue = 77)
     {
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         const int32_t result = session->login("127.0.0.1", sim.httpPort(), "admin", "admin", userValue);
         EXPECT_EQ(result, ORKNET_OK);
         return session;
@@ -127,7 +126,7 @@ protected:
 Peer::Script answer(std::function<std::string(const std::string &request)> replyFor)
 {
     return [replyFor](int fd, Peer &peer) {
-        const std::string request = testpeer::readFor(fd, 2000, "\r\n\r\n");
+        const std::string request = testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
         peer.record(request);
         testpeer::writeAll(fd, replyFor(request));
         testpeer::readFor(fd, 100);
@@ -158,9 +157,9 @@ TEST_F(LogonTest, LoginSendsTheExactRequestAndKeepsTheAuthid)
 
     // A Latin-1 user name is hashed in its UTF-8 form, as the device does.
     sim.setAccounts({camsim::Account{QStringLiteral("J\u00e9r\u00f4me"), QStringLiteral("pw")}});
-    auto latin1 = CLogonObj::create();
+    auto latin1 = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(latin1->login("127.0.0.1", sim.httpPort(), "J\xE9r\xF4me", "pw", 0), ORKNET_OK);
-    auto wrong = CLogonObj::create();
+    auto wrong = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(wrong->login("127.0.0.1", sim.httpPort(), "J\xE9r\xF4me", "nope", 0), camsim::kCodeLoginFailed);
     EXPECT_TRUE(wrong->authidCopy().isEmpty());
 }
@@ -190,7 +189,7 @@ TEST_F(LogonTest, ArgumentLimitsRefuseBeforeAnythingIsSent)
         {"127.0.0.1", user31.c_str(), "admin", camsim::kCodeLoginFailed},
     };
     for (const auto &c : cases) {
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         EXPECT_EQ(session->login(c.host, sim.httpPort(), c.user, c.password, 0), c.result)
             << (c.host ? c.host : "null") << " / " << (c.user ? c.user : "null");
     }
@@ -212,6 +211,10 @@ TEST_F(LogonTest, LoginReplyRules)
          ORKNET_DEV_OK_NOTICE, "abc"},
         {"refusal code", httpReply("<root><code>532225</code></root>"), 532225, ""},
         {"neither element", httpReply("<root><x/></root>"), ORKNET_ERR_FAILED, ""},
+        // A login accepted without an authid gives no session.
+        {"code 0 without authid", httpReply("<root><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"notice code without authid", httpReply("<root><code>532379</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"empty authid", httpReply("<root><authid></authid><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
         {"no empty line", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", ORKNET_ERR_FAILED, ""},
         {"body not XML", httpReply("authid=abc"), ORKNET_ERR_FAILED, ""},
         {"nothing at all", "", ORKNET_ERR_NETWORK, ""},
@@ -222,7 +225,7 @@ TEST_F(LogonTest, LoginReplyRules)
     for (const auto &c : cases) {
         const std::string reply = c.reply;
         Peer peer(answer([reply](const std::string &) { return reply; }));
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         EXPECT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), c.result) << c.name;
         EXPECT_EQ(session->authidCopy(), QByteArray(c.authid)) << c.name;
     }
@@ -257,7 +260,7 @@ TEST_F(LogonTest, LogoutRules)
                        ? logoutReply
                        : httpReply("<root><authid>abc</authid></root>");
         }));
-        auto session = CLogonObj::create();
+        auto session = CLogonObj::create(CLibraryManager::instance().events());
         ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
         EXPECT_EQ(session->logout(), c.result) << c.name;
         EXPECT_EQ(session->authidCopy().isEmpty(), !c.authidKept) << c.name;
@@ -265,7 +268,7 @@ TEST_F(LogonTest, LogoutRules)
 
     // Without an authid nothing is sent.
     Peer peer(answer([](const std::string &) { return httpReply("<root><code>532225</code></root>"); }));
-    auto never = CLogonObj::create();
+    auto never = CLogonObj::create(CLibraryManager::instance().events());
     EXPECT_EQ(never->login("127.0.0.1", peer.port(), "admin", "admin", 0), 532225);
     EXPECT_EQ(never->logout(), ORKNET_ERR_FAILED);
     EXPECT_EQ(peer.accepted(), 1);
@@ -287,6 +290,7 @@ TEST_F(LogonTest, HeartbeatTickSequence)
         std::function<void()> before;
         int32_t event; // 0: no event
         int logins;    // login requests so far
+        bool silent = false; // the tick waits out the receive time-out (shortened)
     } steps[] = {
         {"healthy", [] {}, ORKNET_EVENT_ONLINE, 1},
         {"unplugged: first failure is silent", [&] { sim.unplug(camsim::Unplug::Refuse); }, 0, 1},
@@ -304,12 +308,15 @@ TEST_F(LogonTest, HeartbeatTickSequence)
         {"stale again: silent", [] {}, 0, 2},
         {"stale after two failures: re-login", [] {}, ORKNET_EVENT_ONLINE, 3},
         {"camera rebooted", [&] { sim.dropSessions(); }, ORKNET_EVENT_ONLINE, 4},
-        {"silent camera", [&] { sim.unplug(camsim::Unplug::Silent); }, 0, 4},
+        {"silent camera", [&] { sim.unplug(camsim::Unplug::Silent); }, 0, 4, true},
     };
     for (const auto &step : steps) {
         EventLog::instance().reset();
         step.before();
-        session->heartbeatTick();
+        {
+            testwait::ScopedTimeScale shorter(step.silent ? 10 : 100);
+            session->heartbeatTick();
+        }
         const std::vector<EventLog::Event> events = EventLog::instance().events();
         if (step.event == 0) {
             EXPECT_TRUE(events.empty()) << step.what;
@@ -347,14 +354,13 @@ TEST_F(LogonTest, PortChangeTakesEffectAtTheNextTick)
 
 TEST_F(LogonTest, HeartbeatThreadFirstTickAtOnceAndCloseWaitsForTheTick)
 {
-    Timing::setScalePercent(100); // the real 3 s period
     const auto session = loggedIn();
     sim.setFault(QString::fromLatin1(camsim::kKeepAliveRoute), camsim::Fault::delay(300));
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK);
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK); // a running heartbeat goes on
     EXPECT_TRUE(session->isHeartbeatOpen());
     // The first keep-alive goes out at once, not after the period.
-    ASSERT_TRUE(sim.waitForRequests(1, 2000, QString::fromLatin1(camsim::kKeepAliveRoute)));
+    ASSERT_TRUE(sim.waitForRequests(1, testwait::kGenerousMs, QString::fromLatin1(camsim::kKeepAliveRoute)));
     EXPECT_EQ(session->closeHeartbeat(), ORKNET_OK);
     // The tick in progress was finished before close returned.
     EXPECT_EQ(EventLog::instance().codes(), std::vector<int32_t>{ORKNET_EVENT_ONLINE});
@@ -365,7 +371,7 @@ TEST_F(LogonTest, HeartbeatThreadFirstTickAtOnceAndCloseWaitsForTheTick)
     sim.clearFaults();
     EventLog::instance().reset();
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK);
-    EXPECT_TRUE(EventLog::instance().waitFor(1, 2000));
+    EXPECT_TRUE(EventLog::instance().waitFor(1));
     EXPECT_EQ(session->logout(), ORKNET_OK); // logout closes the heartbeat first
     EXPECT_FALSE(session->isHeartbeatOpen());
 }
@@ -387,12 +393,10 @@ TEST_F(LogonTest, LogoutFromTheEventFunctionOnTheHeartbeatThread)
         }
     });
     ASSERT_EQ(CLibraryManager::instance().find<CLogonObj>(handle)->openHeartbeat(), ORKNET_OK);
-    ASSERT_TRUE(EventLog::instance().waitFor(1, 3000));
+    ASSERT_TRUE(EventLog::instance().waitFor(1));
     // The heartbeat thread let go of the session: it is destroyed, on that
     // thread, without waiting for itself.
-    for (int i = 0; i < 150 && !watch.expired(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(testwait::until([&] { return watch.expired(); }));
     EXPECT_EQ(CLibraryManager::instance().findSession(handle), nullptr);
     EXPECT_EQ(requests(camsim::kLogoutRoute), 1);
     EXPECT_TRUE(sim.sessions().isEmpty());

@@ -1,7 +1,10 @@
 // The update and talk message formats, the image reader, the progress
 // arithmetic and the reassembly of device messages: no network needed.
 
-#include "session/upload_obj.h"
+#include "connection/stream_header.h"
+#include "session/device_message.h"
+#include "session/image_reader.h"
+#include "session/update_protocol.h"
 #include "workers/talk_obj.h"
 
 #include "stream_testing.h"

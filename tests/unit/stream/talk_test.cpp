@@ -2,8 +2,9 @@
 
 #include "workers/talk_obj.h"
 
-#include "api/library_manager.h"
-#include "api/timing.h"
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
+#include "base/event_sink.h"
 
 #include "stream_testing.h"
 
@@ -31,18 +32,18 @@ class TalkTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(20); // the 5 s handshake wait: 1 s
-        CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
+        sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
 
-    void TearDown() override { Timing::setScalePercent(100); }
+    /** Where the sessions of the test raise their events. */
+    const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
 
     camsim::TalkSession closedSession(CTalkObj &talk)
     {
         talk.logout();
-        EXPECT_TRUE(server.waitFor([](const auto &s) { return !s.empty() && s.back().closed; }, 5000));
+        EXPECT_TRUE(server.waitFor([](const auto &s) { return !s.empty() && s.back().closed; }, testwait::kGenerousMs));
         return server.sessions().back();
     }
 
@@ -79,8 +80,12 @@ TEST_F(TalkTest, HandshakeAndTheDevicesAnswers)
         options.splitBytes = c.splitBytes;
         server.setOptions(options);
 
-        CTalkObj talk;
-        EXPECT_EQ(talk.login("127.0.0.1", server.port(), 77), c.expected);
+        CTalkObj talk(sink);
+        {
+            // The 5 s handshake wait shortened for the silent device: 0.5 s.
+            testwait::ScopedTimeScale shorter(c.answer == Answer::Silent ? 10 : 100);
+            EXPECT_EQ(talk.login("127.0.0.1", server.port(), 77), c.expected);
+        }
         const char frame[] = "abc";
         EXPECT_EQ(talk.sendData(frame, 3) > 0, c.carriesAudio);
         const camsim::TalkSession seen = closedSession(talk);
@@ -103,7 +108,7 @@ TEST_F(TalkTest, ConnectFailureIsANetworkError)
     ASSERT_TRUE(closed.start());
     const uint16_t deadPort = closed.port();
     closed.stop();
-    CTalkObj talk;
+    CTalkObj talk(sink);
     EXPECT_EQ(talk.login("127.0.0.1", deadPort, 1), ORKNET_ERR_NETWORK);
     EXPECT_EQ(talk.login("", server.port(), 1), ORKNET_ERR_NETWORK);
     EXPECT_EQ(talk.login(nullptr, server.port(), 1), ORKNET_ERR_NETWORK);
@@ -111,7 +116,7 @@ TEST_F(TalkTest, ConnectFailureIsANetworkError)
 
 TEST_F(TalkTest, EachFrameIsOneHeaderAndItsData)
 {
-    CTalkObj talk;
+    CTalkObj talk(sink);
     ASSERT_EQ(talk.login("127.0.0.1", server.port(), 1), ORKNET_OK);
     QByteArray audio(320, '\0');
     for (int i = 0; i < audio.size(); ++i)
@@ -131,18 +136,20 @@ TEST_F(TalkTest, EachFrameIsOneHeaderAndItsData)
 
 TEST_F(TalkTest, LogoutOnAnotherThreadNeverCutsAFrame)
 {
-    CTalkObj talk;
+    CTalkObj talk(sink);
     ASSERT_EQ(talk.login("127.0.0.1", server.port(), 1), ORKNET_OK);
     const QByteArray audio(4000, 'a');
     std::atomic<int> sent{0};
+    std::atomic<bool> done{false};
     std::thread sender([&] {
         for (int i = 0; i < 400; ++i) {
             if (talk.sendData(audio.constData(), uint32_t(audio.size())) > 0)
                 ++sent;
         }
+        done = true;
     });
-    for (int i = 0; i < 2000 && sent.load() < 20; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The logout comes while frames are going out.
+    testwait::until([&] { return sent.load() >= 20 || done.load(); });
     const camsim::TalkSession seen = closedSession(talk);
     sender.join();
 
@@ -150,5 +157,5 @@ TEST_F(TalkTest, LogoutOnAnotherThreadNeverCutsAFrame)
     EXPECT_FALSE(seen.malformed);
     EXPECT_LE(seen.frames, uint64_t(sent.load()));
     EXPECT_EQ(seen.bytes, seen.frames * 4000u);
-    EXPECT_EQ(talk.sendData(audio.constData(), 10), -1);
+    EXPECT_EQ(talk.sendData(audio.constData(), 10), ORKNET_ERR_FAILED); // no connection any more
 }

@@ -3,8 +3,9 @@
 
 #include "session/upload_obj.h"
 
-#include "api/library_manager.h"
-#include "api/timing.h"
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
+#include "base/event_sink.h"
 
 #include "stream_testing.h"
 
@@ -33,18 +34,18 @@ class UploadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(5); // 30 s login wait: 1.5 s; 20 s prepare wait: 1 s
-        CLibraryManager::instance().setEventCallback(&EventRecorder::callback);
+        sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
 
-    void TearDown() override { Timing::setScalePercent(100); }
+    /** Where the sessions of the test raise their events. */
+    const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
 
     /** A fresh session logged in as admin/admin. */
     std::unique_ptr<CUploadObj> loggedIn()
     {
-        auto session = std::make_unique<CUploadObj>();
+        auto session = std::make_unique<CUploadObj>(sink);
         EXPECT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_OK);
         return session;
     }
@@ -53,7 +54,7 @@ protected:
     camsim::UpdateSession finish(std::unique_ptr<CUploadObj> session)
     {
         session->logout();
-        EXPECT_TRUE(server.waitFor(closedAll, 5000));
+        EXPECT_TRUE(server.waitFor(closedAll, testwait::kGenerousMs));
         return server.sessions().back();
     }
 
@@ -96,13 +97,17 @@ TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
         server.setOptions(options);
         const size_t before = server.sessions().size();
 
-        CUploadObj session;
-        EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        CUploadObj session(sink);
+        {
+            // The 30 s login wait shortened for the silent device: 1.5 s.
+            testwait::ScopedTimeScale shorter(c.mode == Login::Silent ? 5 : 100);
+            EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        }
         if (c.expected != ORKNET_OK) { // a refused login leaves no connection behind
-            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
         }
         session.logout();
-        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
 
         const camsim::UpdateSession seen = server.sessions().back();
         EXPECT_EQ(seen.user, "admin");
@@ -121,7 +126,7 @@ TEST_F(UploadTest, LoginFailsWithoutConnectionOrWithTextsThatDoNotFit)
     const uint16_t deadPort = closed.port();
     closed.stop();
 
-    CUploadObj session;
+    CUploadObj session(sink);
     EXPECT_EQ(session.login("127.0.0.1", deadPort, "admin", "admin"), ORKNET_ERR_NETWORK);
     EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", "sixteen-letters!"), ORKNET_ERR_PARAM);
     EXPECT_EQ(session.login("127.0.0.1", server.port(), nullptr, "admin"), ORKNET_ERR_PARAM);
@@ -179,7 +184,7 @@ TEST_F(UploadTest, LoginAcceptedWithTheNoticeCodeKeepsTheChannelForTheUpdate)
     options.login = camsim::UpdateServerOptions::Login::Notice;
     server.setOptions(options);
 
-    auto session = std::make_unique<CUploadObj>();
+    auto session = std::make_unique<CUploadObj>(sink);
     ASSERT_EQ(session->login("127.0.0.1", server.port(), "admin", "admin"), ORKNET_DEV_OK_NOTICE);
     const QByteArray file = streamtest::image(4096);
     EXPECT_EQ(session->update(imagePath(file).toUtf8().constData(), kUserValue), ORKNET_OK);
@@ -241,10 +246,11 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
         server.setOptions(options);
 
         auto session = loggedIn();
-        Timing::setScalePercent(c.scalePercent);
-        EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
-                  ORKNET_ERR_FAILED);
-        Timing::setScalePercent(5);
+        {
+            testwait::ScopedTimeScale shorter(c.scalePercent);
+            EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
+                      ORKNET_ERR_FAILED);
+        }
         const camsim::UpdateSession seen = finish(std::move(session));
         EXPECT_EQ(seen.prepareReceived, c.prepare);
         EXPECT_EQ(seen.imageBytes, c.prepare ? 0u : 100u); // no image without the prepare answer

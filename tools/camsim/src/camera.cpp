@@ -226,7 +226,6 @@ void Camera::resetStore()
 void Camera::seedRecordsLocked()
 {
     m_records = seedRecords(m_options);
-    m_records[QStringLiteral("ability")] = "<root>\n" + seedAbilities() + "</root>\n";
     // every record in the one form a set leaves it in
     for (auto it = m_records.begin(); it != m_records.end(); ++it) {
         if (const auto doc = parseXml(it.value()))

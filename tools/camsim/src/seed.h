@@ -23,17 +23,18 @@ const QList<RecordKind> &recordKinds();
 /** The kind named @p name, or null. */
 const RecordKind *findRecordKind(const QString &name);
 
-/** Reply bodies of every record, seeded with plausible values for @p options. */
+/**
+ * Reply bodies of every record, seeded with plausible values for @p options:
+ * the files of records/, one per record (the capability answers of
+ * /cgi/ability.cgi are the record "ability"), with their placeholders filled in.
+ */
 QMap<QString, QByteArray> seedRecords(const Options &options);
-
-/** The capability answers of /cgi/ability.cgi, one element per key. */
-QByteArray seedAbilities();
 
 /** Files the camera offers for download. */
 QMap<QString, QByteArray> seedFiles();
 
 /** Password text as the camera sends it (through the password cipher);
- *  empty when the cipher is not available. */
+ *  empty when the cipher refuses it. */
 QByteArray encipherPassword(const QByteArray &plain);
 /** The inverse; false when the text cannot be deciphered. */
 bool decipherPassword(const QByteArray &text, QByteArray *plain);

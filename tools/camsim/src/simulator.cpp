@@ -2,16 +2,12 @@
 
 #include "camera.h"
 #include "http_message.h"
-#include "tcp_server.h"
+
+#include <camsim/stream_servers.h>
+#include <discovery_responder.h>
+#include <tcp_server.h>
 
 #include <QDateTime>
-
-#ifdef CAMSIM_HAVE_STREAM
-#include <camsim/stream_servers.h>
-#endif
-#ifdef CAMSIM_HAVE_DISCOVERY
-#include <discovery_responder.h>
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +41,22 @@ QByteArray padBody(const QByteArray &body, int size)
     return body.left(at) + comment + body.mid(at);
 }
 
+/** Reads what arrives within @p timeoutMs and appends it to @p buffer; as
+ *  TcpConnection::read(). */
+int readInto(TcpConnection &connection, QByteArray *buffer, int timeoutMs)
+{
+    char chunk[16384];
+    const int n = connection.read(chunk, sizeof chunk, timeoutMs);
+    if (n > 0)
+        buffer->append(chunk, n);
+    return n;
+}
+
+bool writeAll(TcpConnection &connection, const QByteArray &data)
+{
+    return connection.writeAll(data.constData(), size_t(data.size()));
+}
+
 } // namespace
 
 class Simulator::Private
@@ -52,6 +64,9 @@ class Simulator::Private
 public:
     explicit Private(const Options &o) : options(o), camera(o) {}
 
+    /** Starts the HTTP port on @p port; false, with the error stored, when
+     *  it cannot listen. */
+    bool listen(quint16 port);
     void serve(TcpConnection &connection);
     /** Answers an HTTP error (none while unplugged) to a request that cannot
      *  be served, and records it. */
@@ -66,13 +81,9 @@ public:
     const Options options;
     Camera camera;
     TcpServer server;
-#ifdef CAMSIM_HAVE_STREAM
     std::unique_ptr<UpdateServer> update;
     std::unique_ptr<TalkServer> talk;
-#endif
-#ifdef CAMSIM_HAVE_DISCOVERY
     std::unique_ptr<DiscoveryResponder> discovery;
-#endif
     QString error;
     quint16 port = 0;
     quint16 updatePort = 0;
@@ -137,6 +148,17 @@ void Simulator::Private::log(const Request &request) const
     std::fflush(stderr);
 }
 
+bool Simulator::Private::listen(quint16 onPort)
+{
+    std::string failure;
+    if (!server.start(options.host.toStdString(), onPort, [this](TcpConnection &c) { serve(c); }, &failure,
+                      qMax(1, options.maxConnections))) {
+        error = QString::fromStdString(failure);
+        return false;
+    }
+    return true;
+}
+
 bool Simulator::Private::holdSilently(TcpConnection &connection, quint64 heldEpoch)
 {
     QByteArray discard;
@@ -147,7 +169,7 @@ bool Simulator::Private::holdSilently(TcpConnection &connection, quint64 heldEpo
                 return false;  // plugged back: the old connection is gone
         }
         discard.clear();
-        if (connection.readSome(&discard, 100) < 0)
+        if (readInto(connection, &discard, 100) < 0)
             return false;
     }
 }
@@ -209,7 +231,7 @@ bool Simulator::Private::respond(TcpConnection &connection, Request &request, bo
         toWrite.chop(qMax(0, reply.body.size() - fault.truncateBodyTo));
     if (faulty && fault.splitAfterHeaders) {
         const int headerLength = bytes.size() - reply.body.size();
-        if (!connection.writeAll(toWrite.left(headerLength)) || !connection.pause(fault.chunkPauseMs))
+        if (!writeAll(connection, toWrite.left(headerLength)) || !connection.pause(fault.chunkPauseMs))
             return false;
         toWrite = toWrite.mid(headerLength);
     }
@@ -217,10 +239,10 @@ bool Simulator::Private::respond(TcpConnection &connection, Request &request, bo
         for (int at = 0; at < toWrite.size(); at += fault.chunkBytes) {
             if (at > 0 && !connection.pause(fault.chunkPauseMs))
                 return false;
-            if (!connection.writeAll(toWrite.mid(at, fault.chunkBytes)))
+            if (!writeAll(connection, toWrite.mid(at, fault.chunkBytes)))
                 return false;
         }
-    } else if (!connection.writeAll(toWrite)) {
+    } else if (!writeAll(connection, toWrite)) {
         return false;
     }
     return keepAlive && !truncate && reply.status < 400;
@@ -241,7 +263,7 @@ void Simulator::Private::refuse(TcpConnection &connection, Request &request, int
     }
     record(request);
     if (!silent)
-        connection.writeAll(request.reply);
+        writeAll(connection, request.reply);
 }
 
 void Simulator::Private::serve(TcpConnection &connection)
@@ -290,7 +312,7 @@ void Simulator::Private::serve(TcpConnection &connection)
             waitMs = int(qMin<qint64>(waitMs, left));
         }
         const bool wasEmpty = buffer.isEmpty();
-        const int n = connection.readSome(&buffer, waitMs);
+        const int n = readInto(connection, &buffer, waitMs);
         if (wasEmpty && n > 0)
             requestStart = Clock::now();  // the time of a request counts from its first byte
         if (n < 0 || (n == 0 && buffer.isEmpty())) {
@@ -322,19 +344,13 @@ bool Simulator::start()
 {
     if (d->running)
         return true;
-    QString error;
-    if (!d->server.start(d->options.host, d->options.httpPort, d->options.maxConnections,
-                         [this](TcpConnection &c) { d->serve(c); }, &error)) {
-        d->error = error;
+    if (!d->listen(d->options.httpPort))
         return false;
-    }
     d->port = d->server.port();
     if (!startStreamPorts() || !startDiscovery()) {
         d->server.stop();
-#ifdef CAMSIM_HAVE_STREAM
         d->update.reset();
         d->talk.reset();
-#endif
         return false;
     }
     d->running = true;
@@ -345,7 +361,6 @@ bool Simulator::startStreamPorts()
 {
     if (d->options.updatePort < 0 && d->options.talkPort < 0)
         return true;
-#ifdef CAMSIM_HAVE_STREAM
     const std::string host = d->options.host.toStdString();
     if (d->options.updatePort >= 0) {
         UpdateServerOptions updateOptions;
@@ -371,17 +386,12 @@ bool Simulator::startStreamPorts()
         d->talkPort = d->talk->port();
     }
     return true;
-#else
-    d->error = QStringLiteral("this build has no update and talk ports");
-    return false;
-#endif
 }
 
 bool Simulator::startDiscovery()
 {
     if (!d->options.discovery)
         return true;
-#ifdef CAMSIM_HAVE_DISCOVERY
     DiscoveryOptions options;
     options.devices = qMax(1, d->options.discoveryDevices);
     options.encrypted = d->options.encryptDiscoveryReplies;
@@ -416,19 +426,11 @@ bool Simulator::startDiscovery()
     }
     d->discovery = std::move(responder);
     return true;
-#else
-    d->error = QStringLiteral("this build has no discovery responder");
-    return false;
-#endif
 }
 
 DiscoveryResponder *Simulator::discoveryResponder() const
 {
-#ifdef CAMSIM_HAVE_DISCOVERY
     return d->discovery.get();
-#else
-    return nullptr;
-#endif
 }
 
 void Simulator::stop()
@@ -436,16 +438,12 @@ void Simulator::stop()
     if (!d->running)
         return;
     d->server.stop();
-#ifdef CAMSIM_HAVE_STREAM
     if (d->update)
         d->update->stop();
     if (d->talk)
         d->talk->stop();
-#endif
-#ifdef CAMSIM_HAVE_DISCOVERY
     if (d->discovery)
         d->discovery->stop();
-#endif
     d->running = false;
 }
 
@@ -454,20 +452,12 @@ quint16 Simulator::talkPort() const { return d->talkPort; }
 
 UpdateServer *Simulator::updateServer() const
 {
-#ifdef CAMSIM_HAVE_STREAM
     return d->update.get();
-#else
-    return nullptr;
-#endif
 }
 
 TalkServer *Simulator::talkServer() const
 {
-#ifdef CAMSIM_HAVE_STREAM
     return d->talk.get();
-#else
-    return nullptr;
-#endif
 }
 
 bool Simulator::isRunning() const { return d->running; }
@@ -525,12 +515,8 @@ bool Simulator::replug()
         ++d->epoch;
     }
     if (mode == Unplug::Refuse && d->running) {
-        QString error;
-        if (!d->server.start(d->options.host, d->port, d->options.maxConnections,
-                             [this](TcpConnection &c) { d->serve(c); }, &error)) {
-            d->error = error;
+        if (!d->listen(d->port))
             return false;
-        }
     }
     return true;
 }

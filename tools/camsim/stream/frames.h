@@ -5,6 +5,8 @@
 // byte by byte (little-endian) so the simulator does not depend on the
 // host's layout. Also the per-server record book. Private to the stream servers.
 
+#include "tcp_server.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -103,7 +105,7 @@ private:
 
 namespace camsim {
 namespace detail {
-class Connection;
+using Connection = TcpConnection;
 
 /** What one connection's conversation works with: the connection, the
  *  options in force when it was accepted, and its record in the book. */

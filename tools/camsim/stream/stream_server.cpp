@@ -3,16 +3,22 @@
 #include "camsim/stream_servers.h"
 
 #include "frames.h"
-#include "tcp_service.h"
+#include "tcp_server.h"
 
 namespace camsim {
 
 template <class Options, class Session>
-class StreamServer<Options, Session>::Private : public detail::TcpService
+class StreamServer<Options, Session>::Private
 {
 public:
     explicit Private(Options options) : m_options(std::move(options)) {}
-    ~Private() override { shutdown(); }
+    ~Private() { server.stop(); }
+
+    bool listen(const std::string &address, uint16_t port)
+    {
+        std::string error;
+        return server.start(address, port, [this](TcpConnection &connection) { serve(connection); }, &error);
+    }
 
     Options options() const
     {
@@ -26,10 +32,11 @@ public:
         m_options = std::move(options);
     }
 
+    TcpServer server;
     detail::RecordBook<Session> book;
 
-protected:
-    void serve(detail::Connection &connection) override
+private:
+    void serve(TcpConnection &connection)
     {
         const Options options = this->options();
         const size_t index = book.open();
@@ -37,7 +44,6 @@ protected:
         book.update(index, [](Session &s) { s.closed = true; });
     }
 
-private:
     mutable std::mutex m_optionsLock;
     Options m_options;
 };
@@ -59,13 +65,13 @@ bool StreamServer<Options, Session>::start(const std::string &address, uint16_t 
 template <class Options, class Session>
 uint16_t StreamServer<Options, Session>::port() const
 {
-    return d->port();
+    return d->server.port();
 }
 
 template <class Options, class Session>
 void StreamServer<Options, Session>::stop()
 {
-    d->shutdown();
+    d->server.stop();
 }
 
 template <class Options, class Session>

@@ -3,7 +3,6 @@
 #include "camsim/stream_servers.h"
 
 #include "frames.h"
-#include "tcp_service.h"
 
 #include <algorithm>
 
