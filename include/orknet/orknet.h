@@ -31,6 +31,7 @@
 #include "orknet_codes.h"
 #include "orknet_records.h"
 #include "orknet_params.h"
+#include "orknet_device.h"
 
 #ifdef __cplusplus
 extern "C" {
