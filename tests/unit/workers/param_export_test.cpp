@@ -2,43 +2,18 @@
 
 #include "workers/param_export.h"
 
+#include "scoped_env.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace ZARIRI;
 
 namespace {
-
-/** Sets (or, for null, unsets) an environment variable for one scope. */
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST(ParamExport, TableNamesThePathAndFileOfEachCode)
 {
@@ -120,8 +95,8 @@ TEST(ParamExport, FolderComesFromPublicElseTheDocumentsFolder)
         EXPECT_EQ(Export::filePath(*Export::findFile(202)),
                   QStringLiteral("/srv/public/Documents/Quorvel/devConfigFile/fixed/sysinfo.ini"));
     }
-    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
-        const ScopedEnv publicEnv("PUBLIC", value);
+    for (const bool set : {false, true}) { // unset, and set but empty
+        const ScopedEnv publicEnv("PUBLIC", QByteArray(), set);
         EXPECT_EQ(Export::productFolder(), home.filePath(QStringLiteral("Documents/Quorvel")));
     }
 }
