@@ -181,8 +181,9 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_UpdateConnPort(ORKNET_HANDLE handle, uint1
  * @param channelWord ORKNET_CHANNEL_WORD(channel, stream).
  * @return ORKNET_OK; ORKNET_DEV_NO_RECORD when the device has no record;
  *         ORKNET_ERR_PARAM (also for a size below the record's size);
- *         ORKNET_ERR_FAILED for a type without a read; a network error or a
- *         device code.
+ *         ORKNET_ERR_FAILED for a type without a read; a network error; the
+ *         device's own code when it answers with a code and no record (the
+ *         buffer is then left as it was).
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint32_t type, void *buffer,
                                                       const uint32_t *size, uint32_t channelWord);
@@ -195,9 +196,13 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint
  * @param buffer      the record's packed struct.
  * @param size        the buffer's size in bytes.
  * @param channelWord ORKNET_CHANNEL_WORD(channel, stream).
- * @return ORKNET_OK whatever the device answered (the device's verdict is not
- *         reported by this call); ORKNET_ERR_PARAM for an unknown handle, or
- *         for a size below the record's size when the type can be written.
+ * @return ORKNET_OK when the device took the record, and also for a type that
+ *         has no write (nothing is sent then); the device's own code when it
+ *         refuses the record; ORKNET_ERR_PARAM for an unknown handle, or for
+ *         a size below the record's size; ORKNET_ERR_FAILED for a record the
+ *         library cannot write or a reply without a code; ORKNET_ERR_NETWORK
+ *         when the device could not be reached or did not answer;
+ *         ORKNET_ERR_EXCEPTION.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t type, const void *buffer,
                                                       uint32_t size, uint32_t channelWord);

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ZARIRI {
 namespace Params {
 namespace Json {
@@ -48,52 +50,75 @@ uint32_t entriesOf(const Element &element, const Record &r, std::size_t base)
 
 // ---- record to JSON ---------------------------------------------------------------
 
-QJsonValue fieldJson(const Field &field, const Record &r, std::size_t offset, Secrets secrets)
+/** How ToJson() shows a record. */
+struct View
 {
-    if (field.conv == Fields::Conv::Password && secrets == Secrets::Hide)
+    Secrets secrets;
+    Entries entries;
+};
+
+QJsonValue fieldJson(const Field &field, const Record &r, std::size_t offset, const View &view)
+{
+    if (field.conv == Fields::Conv::Password && view.secrets == Secrets::Hide)
         return QLatin1String(kHiddenSecret);
     return Fields::JsonOf(field, r.data + offset);
 }
 
-void elementToJson(const Element &e, const Record &r, std::size_t base, Secrets secrets, QJsonObject &out);
+/** @p count entries of @p stride bytes from @p base, less the trailing ones of only zero bytes. */
+uint32_t filledEntries(const Record &r, std::size_t base, uint32_t count, uint16_t stride)
+{
+    while (count > 0) {
+        const uint8_t *entry = r.data + base + std::size_t(count - 1) * stride;
+        if (std::any_of(entry, entry + stride, [](uint8_t byte) { return byte != 0; }))
+            break;
+        --count;
+    }
+    return count;
+}
 
-void entryToJson(const Element &e, const Record &r, std::size_t base, Secrets secrets, QJsonObject &out)
+void elementToJson(const Element &e, const Record &r, std::size_t base, const View &view, QJsonObject &out);
+
+void entryToJson(const Element &e, const Record &r, std::size_t base, const View &view, QJsonObject &out)
 {
     for (const Field &f : e.fields) {
         const QString key = keyOf(f);
         if (!f.stored() || out.contains(key) || !r.holds(base + f.offset, f.width))
             continue;
-        out.insert(key, fieldJson(f, r, base + f.offset, secrets));
+        out.insert(key, fieldJson(f, r, base + f.offset, view));
     }
     for (const Element &child : e.children) {
         if (child.repeated()) {
-            elementToJson(child, r, base, secrets, out);
+            elementToJson(child, r, base, view, out);
             continue;
         }
         QJsonObject nested = out.value(QLatin1String(child.name)).toObject();
-        elementToJson(child, r, base, secrets, nested);
+        elementToJson(child, r, base, view, nested);
         out.insert(QLatin1String(child.name), nested);
     }
 }
 
-void elementToJson(const Element &e, const Record &r, std::size_t base, Secrets secrets, QJsonObject &out)
+void elementToJson(const Element &e, const Record &r, std::size_t base, const View &view, QJsonObject &out)
 {
     base += e.offset;
     if (!e.repeated()) {
-        entryToJson(e, r, base, secrets, out);
+        entryToJson(e, r, base, view, out);
         return;
     }
     const Field *sole = soleValue(e);
     QJsonArray entries;
-    const uint32_t count = entriesOf(e, r, base);
-    for (uint32_t i = 0; i < count && r.holds(base + i * e.stride, e.stride); ++i) {
+    uint32_t count = entriesOf(e, r, base);
+    while (count > 0 && !r.holds(base + std::size_t(count - 1) * e.stride, e.stride))
+        --count; // the entries the record holds
+    if (view.entries == Entries::Filled)
+        count = filledEntries(r, base, count, e.stride);
+    for (uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = base + std::size_t(i) * e.stride;
         if (sole) {
-            entries.append(fieldJson(*sole, r, entry + sole->offset, secrets));
+            entries.append(fieldJson(*sole, r, entry + sole->offset, view));
             continue;
         }
         QJsonObject object;
-        entryToJson(e, r, entry, secrets, object);
+        entryToJson(e, r, entry, view, object);
         entries.append(object);
     }
     out.insert(QLatin1String(e.name), entries);
@@ -237,11 +262,12 @@ QString elementFromJson(const Element &e, const QJsonObject &in, const Record &r
 
 } // namespace
 
-QJsonObject ToJson(const RecordKind &kind, const uint8_t *data, uint32_t size, Secrets secrets)
+QJsonObject ToJson(const RecordKind &kind, const uint8_t *data, uint32_t size, Secrets secrets, Entries entries)
 {
     QJsonObject out;
     const Record r{const_cast<uint8_t *>(data), size};
-    forEachViewElement(kind, [&](const Element &e) { elementToJson(e, r, 0, secrets, out); });
+    const View view{secrets, entries};
+    forEachViewElement(kind, [&](const Element &e) { elementToJson(e, r, 0, view, out); });
     return out;
 }
 

@@ -27,8 +27,16 @@ enum class Secrets : uint8_t {
 /** The text a hidden password shows. */
 inline constexpr const char *kHiddenSecret = "***";
 
+/** Which entries of a repeated element the view shows. */
+enum class Entries : uint8_t {
+    All,    ///< every entry the record holds
+    Filled, ///< entries up to the last one holding a byte other than zero: the trailing unused
+            ///< entries are left out, the others keep their positions (the view can be set back)
+};
+
 /** The record at @p data (@p size bytes; nothing beyond is read) as JSON. */
-QJsonObject ToJson(const RecordKind &kind, const uint8_t *data, uint32_t size, Secrets secrets = Secrets::Show);
+QJsonObject ToJson(const RecordKind &kind, const uint8_t *data, uint32_t size, Secrets secrets = Secrets::Show,
+                   Entries entries = Entries::All);
 
 /** Field names and what each accepts, in the shape of ToJson(). */
 QJsonObject Describe(const RecordKind &kind);

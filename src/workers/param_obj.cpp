@@ -65,6 +65,12 @@ CParamObj::CParamObj(const CLogonObj *session) : m_session(session) {}
 
 CParamObj::~CParamObj() = default;
 
+bool CParamObj::HasSetPath(uint32_t type)
+{
+    const TypeRow *row = Params::findType(type);
+    return row && row->setPath;
+}
+
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
     const Params::RecordKind *kind = kindOf(type, use);
@@ -172,7 +178,8 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
     uint32_t received = 0;
     int32_t last = ORKNET_ERR_FAILED;
     for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
-        const int32_t got = m_connection.receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
+        // The completeness check sees the whole reply, not only this read.
+        const int32_t got = m_connection.receiveReply(reply.data(), kGetReplySize, timeoutMs, received);
         if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);
@@ -184,6 +191,10 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
             return ORKNET_ERR_FAILED;
         KELVOR::CHXml doc;
         if (parseBody(text, bodyStart, doc)) {
+            // A device that answers with nothing but a code refuses the read:
+            // its code is the result, and the record stays as it is.
+            if (const int32_t refused = Cgi::codeOnlyReply(doc))
+                return refused;
             last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
                                        : param.DecodeV2(doc, buffer, size, channel, stream, 0);
             if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)

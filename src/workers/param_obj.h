@@ -90,6 +90,9 @@ public:
      */
     int32_t ExportConfig(const uint32_t *codes, int32_t count, uint32_t selector);
 
+    /** True when @p type has a set path (a set of any other type sends nothing). */
+    static bool HasSetPath(uint32_t type);
+
     /** The three operations, for CheckSize(). */
     enum class Use { Get, Set, GetV2 };
 

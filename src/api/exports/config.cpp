@@ -44,17 +44,15 @@ int32_t ORKNET_CALL ORKNET_GetServerConfig(ORKNET_HANDLE handle, uint32_t type, 
 int32_t ORKNET_CALL ORKNET_SetServerConfig(ORKNET_HANDLE handle, uint32_t type, const void *buffer, uint32_t size,
                                            uint32_t channelWord)
 {
-    // The device's verdict is not reported: only the caller's own mistakes are.
-    return guarded(
-        [&]() -> int32_t {
-            const std::shared_ptr<CLogonObj> session = deviceSession(handle);
-            if (!session || CParamObj::CheckSize(type, size, CParamObj::Use::Set) != ORKNET_OK)
-                return ORKNET_ERR_PARAM;
-            CParamObj worker(session.get());
-            worker.SetConfig(type, buffer, size, channelOf(channelWord), streamOf(channelWord));
-            return ORKNET_OK;
-        },
-        ORKNET_OK);
+    return guarded([&]() -> int32_t {
+        const std::shared_ptr<CLogonObj> session = deviceSession(handle);
+        if (!session || CParamObj::CheckSize(type, size, CParamObj::Use::Set) != ORKNET_OK)
+            return ORKNET_ERR_PARAM;
+        if (!CParamObj::HasSetPath(type))
+            return ORKNET_OK; // a type without a write: nothing to send
+        CParamObj worker(session.get());
+        return worker.SetConfig(type, buffer, size, channelOf(channelWord), streamOf(channelWord));
+    });
 }
 
 int32_t ORKNET_CALL ORKNET_GetServerConfigV2(ORKNET_HANDLE handle, uint32_t type, void *buffer,

@@ -48,6 +48,31 @@ TEST(JsonView, ShowsWireValuesAndNestsRepeatedElements)
     EXPECT_EQ(list.value("user").toArray()[2].toObject().value("name").toString(), "guest");
 }
 
+TEST(JsonView, FilledEntriesLeaveOutTheTrailingEmptyOnesAndKeepPositions)
+{
+    ParamUser users{};
+    std::strcpy(users.entries[2].name, "guest");
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&users);
+    const QJsonArray filled =
+        json::ToJson(Device::kUser, bytes, sizeof users, json::Secrets::Show, json::Entries::Filled).value("user").toArray();
+    ASSERT_EQ(filled.size(), 3) << "entries 0 and 1 stay, empty, so that entry 2 keeps its place";
+    EXPECT_EQ(filled[0].toObject().value("name").toString(), "");
+    EXPECT_EQ(filled[2].toObject().value("name").toString(), "guest");
+
+    ParamUser back{};
+    ASSERT_EQ(json::FromJson(Device::kUser, QJsonObject{{"user", filled}}, reinterpret_cast<uint8_t *>(&back), sizeof back),
+              QString());
+    EXPECT_EQ(paramtest::hexOf(back), paramtest::hexOf(users)) << "the filled view sets back to the same record";
+
+    const ParamUser none{};
+    EXPECT_TRUE(json::ToJson(Device::kUser, reinterpret_cast<const uint8_t *>(&none), sizeof none, json::Secrets::Show,
+                             json::Entries::Filled)
+                    .value("user")
+                    .toArray()
+                    .isEmpty());
+    EXPECT_EQ(json::ToJson(Device::kUser, bytes, sizeof users).value("user").toArray().size(), 8) << "All: every entry";
+}
+
 TEST(JsonView, SetStoresNamedFieldsOnly)
 {
     ParamTime time{126, 3, 14, 6, 9, 26, 0xC0 | 53};
