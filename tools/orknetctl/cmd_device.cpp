@@ -437,6 +437,11 @@ int readFile(const QString &path, QByteArray *content)
     return 0;
 }
 
+/** The largest text file sent: a text POST is one request of at most 65536
+ *  bytes, headers included (the library refuses one that does not fit; a
+ *  long file name leaves a little less room). */
+constexpr int kTextLimit = 65536 - 1024;
+
 using FilePost = int32_t (*)(ORKNET_HANDLE, const QByteArray &, const QByteArray &, uint32_t);
 
 /** upload FILE, voice-file add FILE, https-file add FILE: @p post sends the
@@ -453,6 +458,13 @@ int sendFile(const Args &args, int fixed, const QString &usage, const QString &o
     if (text && content.contains('\0'))
         return fail(QStringLiteral("%1 holds a zero byte: the device takes this file as text, up to its first zero "
                                    "byte; nothing was sent").arg(path),
+                    2);
+    if (text && content.size() > kTextLimit)
+        return fail(QStringLiteral("%1 has %2 bytes: the device takes text files of at most %3 bytes; nothing was "
+                                   "sent")
+                        .arg(path)
+                        .arg(content.size())
+                        .arg(kTextLimit),
                     2);
     const QByteArray name = args.option(QStringLiteral("name"), QFileInfo(path).fileName()).toUtf8();
     if (name.isEmpty())

@@ -377,6 +377,17 @@ TEST_F(DeviceE2E, DownloadTakesTheWholeFileOrNothing)
     }
     sim.clearFaults();
 
+    // The library's limit: a file of ORKNET_DOWNLOAD_MAX bytes comes whole,
+    // one byte more does not, however large the caller's buffer.
+    for (const uint32_t length : {uint32_t(ORKNET_DOWNLOAD_MAX), uint32_t(ORKNET_DOWNLOAD_MAX + 1)}) {
+        sim.setFile(QStringLiteral("large.bin"), QByteArray(int(length), 'L'));
+        std::vector<char> large(ORKNET_DOWNLOAD_MAX + 64, '\0');
+        uint32_t largeSize = uint32_t(large.size());
+        const int32_t want = length <= ORKNET_DOWNLOAD_MAX ? ORKNET_OK : ORKNET_ERR_FAILED;
+        EXPECT_EQ(ORKNET_DownloadFile(handle, "large.bin", 0, large.data(), &largeSize, 0), want) << length;
+        EXPECT_EQ(largeSize, want == ORKNET_OK ? length : uint32_t(large.size())) << length;
+    }
+
     // The port override: the download goes to the port given.
     testpeer::Peer peer = answering({httpReply("data", false)});
     char buffer[16];
