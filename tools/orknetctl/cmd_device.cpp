@@ -694,7 +694,7 @@ ORKNETCTL_COMMAND({QStringLiteral("track"), QStringLiteral("delete a PTZ track")
                    itemDelete(QStringLiteral("track"), 4, ORKNET_DelTrack)});
 
 ORKNETCTL_COMMAND({QStringLiteral("user"), QStringLiteral("list, add, change or delete a device's accounts"),
-                   QStringLiteral("add|edit|del NAME | list [HOST[:PORT]]"),
+                   QStringLiteral("add|edit|del NAME|list [HOST[:PORT]]"),
                    QStringLiteral("list: the accounts of the device (id, name, group).\n"
                                   "add NAME: a new account with the password of --new-password (else\n"
                                   "$ORKNET_NEW_PASSWORD), in group --group (1 unless given), under account\n"
@@ -706,16 +706,16 @@ ORKNETCTL_COMMAND({QStringLiteral("user"), QStringLiteral("list, add, change or 
                                   "the login's own account."),
                    loginOptions()
                        << QCommandLineOption(QStringLiteral("new-password"),
-                                             QStringLiteral("the account's new password"), QStringLiteral("PASSWORD"))
+                                             QStringLiteral("the account's new password"), QStringLiteral("TEXT"))
                        << QCommandLineOption(QStringLiteral("old-password"),
                                              QStringLiteral("edit: the account's current password"),
-                                             QStringLiteral("PASSWORD"))
+                                             QStringLiteral("TEXT"))
                        << QCommandLineOption(QStringLiteral("group"), QStringLiteral("group id, 0 to 255 (default 1)"),
                                              QStringLiteral("N"))
                        << QCommandLineOption(QStringLiteral("id"), QStringLiteral("add: account id, 0 to 7"),
                                              QStringLiteral("N")),
                    QLatin1String(kOperationExitStatus),
-                   {QStringLiteral("ORKNET_NEW_PASSWORD=s3cret orknetctl user add guest 192.168.1.64 -u admin"),
+                   {QStringLiteral("ORKNET_NEW_PASSWORD=pw9 orknetctl user add guest 192.168.1.64 -u admin"),
                     QStringLiteral("orknetctl user list 192.168.1.64 -u admin --json")},
                    runUser,
                    [] {
@@ -724,7 +724,7 @@ ORKNETCTL_COMMAND({QStringLiteral("user"), QStringLiteral("list, add, change or 
                    }});
 
 ORKNETCTL_COMMAND({QStringLiteral("voice-file"), QStringLiteral("add, delete or play a device's alarm voice files"),
-                   QStringLiteral("add FILE | del NAME | test ID [HOST[:PORT]]"),
+                   QStringLiteral("add FILE|del NAME|test ID [HOST[:PORT]]"),
                    QStringLiteral("add FILE: sends FILE as an alarm voice file, named --name (else FILE's own\n"
                                   "name). The device takes it as text: a file with a zero byte is refused.\n"
                                   "del NAME: deletes the voice file NAME (--id: its id, 0 unless given).\n"
@@ -741,7 +741,7 @@ ORKNETCTL_COMMAND({QStringLiteral("voice-file"), QStringLiteral("add, delete or 
                    [] { return QStringList{QStringLiteral("add"), QStringLiteral("del"), QStringLiteral("test")}; }, true});
 
 ORKNETCTL_COMMAND({QStringLiteral("https-file"), QStringLiteral("add or delete a device's HTTPS certificate files"),
-                   QStringLiteral("add FILE | del NAME [HOST[:PORT]]"),
+                   QStringLiteral("add FILE|del NAME [HOST[:PORT]]"),
                    QStringLiteral("add FILE: sends the certificate or key FILE (text, as PEM is), named --name\n"
                                   "(else FILE's own name). del NAME: deletes it."),
                    loginOptions() << portOption()

@@ -226,7 +226,7 @@ ORKNETCTL_COMMAND({QStringLiteral("check"), QStringLiteral("have a device check 
                    loginOptions(),
                    QStringLiteral("0 when the device finds the record valid; 1 when it finds it\n"
                                   "invalid or cannot be reached; 2 for bad arguments or input."),
-                   {QStringLiteral("echo '{\"day\": 31, \"month\": 2}' | orknetctl check time 192.168.1.64 -u admin")},
+                   {QStringLiteral("echo '{\"day\": 31}' | orknetctl check time 192.168.1.64 -u admin")},
                    runCheck, [] { return QStringList{QStringLiteral("time")}; }, true});
 
 ORKNETCTL_COMMAND({QStringLiteral("export"), QStringLiteral("export a device's parameters to files"),
