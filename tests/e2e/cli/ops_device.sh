@@ -151,10 +151,16 @@ check "voice-file add, no file" 2 err "cannot read missing.txt" -- "$ctl" voice-
 # The device keeps three voice files (ids 0-2): bell.txt is the fourth.
 check "voice-file test" 0 text "plays voice file 1" -- "$ctl" voice-file test 1 "$cam" -u admin
 check "voice-file test, unknown id" 1 err "device code 532226" -- "$ctl" voice-file test 4000 "$cam" -u admin
+check "voice-file add: on the list" 0 json "[f['name'] for f in d['file']][3:] == ['bell.txt', 'door.txt']" \
+    -- "$ctl" get voice_file_list "$cam" -u admin
 check "voice-file del" 0 text "deleted the voice file 'bell.txt'" -- "$ctl" voice-file del bell.txt "$cam" -u admin --id 3
+check "voice-file del: off the list" 0 json "'bell.txt' not in [f['name'] for f in d['file']]" \
+    -- "$ctl" get voice_file_list "$cam" -u admin
 check "voice-file del again" 1 err "device code 532226" -- "$ctl" voice-file del bell.txt "$cam" -u admin --id 3
 check "voice-file, unknown action" 2 err "usage: orknetctl voice-file add\|del\|test" -- "$ctl" voice-file play 1 "$cam" -u admin
 check "https-file add" 0 text "as 'server.pem'" -- "$ctl" https-file add server.pem "$cam" -u admin
+check "https-file add: on the list" 0 json "'server.pem' in [f['name'] for f in d['file']]" \
+    -- "$ctl" get https_file_list "$cam" -u admin
 check "https-file del" 0 text "deleted the HTTPS file 'server.pem'" -- "$ctl" https-file del server.pem "$cam" -u admin
 
 # Upload and download: binary bytes both ways, whole.
