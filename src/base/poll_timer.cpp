@@ -1,38 +1,34 @@
 #include "base/poll_timer.h"
 
-#include <QMutexLocker>
-
-#include <chrono>
-
 namespace ZARIRI {
-
-int64_t CPollTimer::nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void CPollTimer::start(uint32_t periodMs, bool fireNow)
 {
-    QMutexLocker lock(&m_lock);
-    m_active = true;
-    m_periodMs = periodMs;
-    m_fireNow = fireNow;
-    m_startMs = nowMs();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_active = true;
+        m_periodMs = periodMs;
+        m_fireNow = fireNow;
+        m_start = Clock::now();
+    }
+    m_changed.notify_all();
 }
 
 void CPollTimer::stop()
 {
-    QMutexLocker lock(&m_lock);
-    m_fireNow = false;
-    m_periodMs = kStopped;
-    m_startMs = 0;
-    m_active = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_fireNow = false;
+        m_periodMs = kStopped;
+        m_start = Clock::time_point();
+        m_active = false;
+    }
+    m_changed.notify_all();
 }
 
-bool CPollTimer::expired()
+bool CPollTimer::expiredLocked(Clock::time_point now, Clock::time_point *due)
 {
-    QMutexLocker lock(&m_lock);
+    *due = Clock::time_point::max();
     if (!m_active)
         return false;
     if (m_fireNow) {
@@ -43,31 +39,60 @@ bool CPollTimer::expired()
         return false;
     if (m_periodMs == 0)
         return true;
-    const int64_t elapsed = nowMs() - m_startMs;
-    return elapsed > int64_t(m_periodMs);
+    *due = m_start + std::chrono::milliseconds(m_periodMs);
+    return now > *due;
+}
+
+bool CPollTimer::expired()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    Clock::time_point due;
+    return expiredLocked(Clock::now(), &due);
+}
+
+bool CPollTimer::waitExpired()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        Clock::time_point due;
+        if (expiredLocked(Clock::now(), &due))
+            return true;
+        if (!m_active)
+            return false;
+        if (due == Clock::time_point::max())
+            m_changed.wait(lock);
+        else
+            m_changed.wait_until(lock, due + std::chrono::microseconds(1));
+    }
 }
 
 void CPollTimer::restart()
 {
-    QMutexLocker lock(&m_lock);
-    m_startMs = nowMs();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_start = Clock::now();
+    }
+    m_changed.notify_all();
 }
 
 void CPollTimer::fireNow()
 {
-    QMutexLocker lock(&m_lock);
-    m_fireNow = true;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_fireNow = true;
+    }
+    m_changed.notify_all();
 }
 
 bool CPollTimer::isActive() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_active;
 }
 
 uint32_t CPollTimer::period() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_periodMs;
 }
 
