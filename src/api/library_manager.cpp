@@ -46,11 +46,14 @@ CLibraryManager::~CLibraryManager()
     //    going, and their heartbeat threads may still run. The registry moves
     //    to static storage that is never destroyed, so they are neither
     //    destroyed nor lost (a leak checker still finds them from there).
+    //    An empty registry goes with the context (an unloaded library leaves
+    //    nothing behind).
     {
         using Registry = decltype(m_registry);
         alignas(Registry) static unsigned char leftOpen[sizeof(Registry)];
         QMutexLocker lock(&m_registryLock);
-        new (leftOpen) Registry(std::move(m_registry));
+        if (!m_registry.isEmpty())
+            new (leftOpen) Registry(std::move(m_registry));
     }
 
     // 3. The socket library.

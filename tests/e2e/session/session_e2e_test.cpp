@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -37,7 +38,7 @@ std::vector<Event> g_events;
 bool g_logoutInCallback = false;
 int32_t g_logoutResult = 1;
 long g_callbackThread = 0;     // the thread the logout from the event function ran on
-int g_afterLogoutMs = 0;       // how long the event function goes on after that logout
+bool g_holdAfterLogout = false; // the event function waits for the test after that logout
 
 int32_t ORKNET_CALL onEvent(int32_t code, void *data)
 {
@@ -52,16 +53,13 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
     if (logout) {
         // Logout from the event function, on the heartbeat thread itself.
         const int32_t result = ORKNET_Logout(event.handle);
-        int goOnMs = 0;
-        {
-            std::lock_guard<std::mutex> lock(g_lock);
-            g_logoutResult = result;
-            g_callbackThread = long(syscall(SYS_gettid));
-            goOnMs = g_afterLogoutMs;
-        }
+        std::unique_lock<std::mutex> lock(g_lock);
+        g_logoutResult = result;
+        g_callbackThread = long(syscall(SYS_gettid));
         g_changed.notify_all();
-        // The event function may have more to do after the logout.
-        std::this_thread::sleep_for(std::chrono::milliseconds(goOnMs));
+        // The event function may have more to do after the logout: it goes on
+        // until the test lets it (bounded, should the test fail first).
+        g_changed.wait_for(lock, std::chrono::seconds(30), [] { return !g_holdAfterLogout; });
     }
     g_changed.notify_all();
     return 0;
@@ -125,7 +123,7 @@ protected:
         g_logoutInCallback = false;
         g_logoutResult = 1;
         g_callbackThread = 0;
-        g_afterLogoutMs = 0;
+        g_holdAfterLogout = false;
     }
 
     int32_t login(ORKNET_HANDLE *handle, const char *password = "admin", uint32_t userValue = 0)
@@ -214,31 +212,64 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
     EXPECT_TRUE(sim.sessions().isEmpty());
 }
 
-TEST_F(SessionE2E, HeartbeatThreadOfALogoutFromTheEventFunctionIsJoinedAtTheNextClose)
+TEST_F(SessionE2E, HeartbeatThreadOfALogoutFromTheEventFunctionIsJoinedByTheNextCloseOrLogout)
 {
-    ORKNET_HANDLE handle = 0;
-    ASSERT_EQ(login(&handle), ORKNET_OK);
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_logoutInCallback = true;
-        g_afterLogoutMs = 4000; // the event function goes on after its logout
+    // The next call made on a caller's thread after a logout from the event
+    // function; it joins the heartbeat thread that logout could not wait for.
+    const struct {
+        const char *what;
+        int32_t (*next)(ORKNET_HANDLE gone, ORKNET_HANDLE other);
+        int32_t expected;
+    } cases[] = {
+        {"close of the handle that is gone", [](ORKNET_HANDLE gone, ORKNET_HANDLE) { return ORKNET_CloseHeartBeat(gone); },
+         ORKNET_ERR_PARAM},
+        {"close of another session", [](ORKNET_HANDLE, ORKNET_HANDLE other) { return ORKNET_CloseHeartBeat(other); },
+         ORKNET_OK},
+        {"logout of another session", [](ORKNET_HANDLE, ORKNET_HANDLE other) { return ORKNET_Logout(other); },
+         ORKNET_OK},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ORKNET_HANDLE handle = 0, other = 0;
+        ASSERT_EQ(login(&handle), ORKNET_OK);
+        ASSERT_EQ(login(&other), ORKNET_OK);
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_logoutInCallback = true;
+            g_holdAfterLogout = true;
+            g_logoutResult = 1;
+            g_callbackThread = 0;
+        }
+        ASSERT_EQ(ORKNET_OpenHeartBeat(handle), ORKNET_OK);
+        ASSERT_TRUE(waitUntil(10000, [] { return g_logoutResult != 1; }));
+        long heartbeatThread = 0;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            EXPECT_EQ(g_logoutResult, ORKNET_OK);
+            heartbeatThread = g_callbackThread;
+            g_logoutInCallback = false;
+        }
+        ASSERT_NE(heartbeatThread, 0);
+
+        // The event function is still running on the heartbeat thread: the
+        // next call waits for that thread to end.
+        auto next = std::async(std::launch::async, [&c, handle, other] { return c.next(handle, other); });
+        const bool returnedWhileHeld = next.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_holdAfterLogout = false;
+        }
+        g_changed.notify_all();
+        ASSERT_EQ(next.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(next.get(), c.expected);
+        EXPECT_FALSE(returnedWhileHeld) << "returned while the heartbeat thread was still running";
+        // Joined: the kernel lets go of the thread a moment after the join.
+        EXPECT_TRUE(within(10000, [&] { return threadGone(heartbeatThread); }))
+            << "the heartbeat thread outlived the next call";
+        ORKNET_Logout(other); // where the case did not
     }
-    ASSERT_EQ(ORKNET_OpenHeartBeat(handle), ORKNET_OK);
-    ASSERT_TRUE(waitUntil(5000, [] { return g_logoutResult != 1; }));
-    long heartbeatThread = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        EXPECT_EQ(g_logoutResult, ORKNET_OK);
-        heartbeatThread = g_callbackThread;
-    }
-    ASSERT_NE(heartbeatThread, 0);
-    // The next close (of any handle, here one that is gone) joins the thread
-    // the logout could not wait for: it has ended when the close returns,
-    // though its event function went on for seconds after the logout.
-    EXPECT_EQ(ORKNET_CloseHeartBeat(handle), ORKNET_ERR_PARAM);
-    EXPECT_TRUE(within(1000, [&] { return threadGone(heartbeatThread); }))
-        << "the heartbeat thread outlived the next close";
-    EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), 1);
+    EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), 6);
+    EXPECT_TRUE(sim.sessions().isEmpty());
 }
 
 namespace {

@@ -54,10 +54,10 @@ TEST(CamsimFleet, EachCameraHasItsOwnPortSessionsAccountsAndIdentity)
     EXPECT_FALSE(loginOn(ports[2], "pw").isEmpty());
 
     // And its records, which carry the identity its search reply gives.
-    EXPECT_TRUE(fleet.camera(0).record(QStringLiteral("deviceinfo")).contains("name='IPCamera'"));
-    EXPECT_TRUE(fleet.camera(1).record(QStringLiteral("deviceinfo")).contains("name='IPCamera-2'"));
-    EXPECT_TRUE(fleet.camera(2).record(QStringLiteral("deviceinfo")).contains("name='IPCamera-3'"));
-    EXPECT_TRUE(fleet.camera(2).record(QStringLiteral("deviceinfo")).contains("mac_addr='00:1a:2b:00:00:03'"));
+    EXPECT_TRUE(fleet.camera(0).record(QStringLiteral("deviceinfo")).contains(R"(name="IPCamera")"));
+    EXPECT_TRUE(fleet.camera(1).record(QStringLiteral("deviceinfo")).contains(R"(name="IPCamera-2")"));
+    EXPECT_TRUE(fleet.camera(2).record(QStringLiteral("deviceinfo")).contains(R"(name="IPCamera-3")"));
+    EXPECT_TRUE(fleet.camera(2).record(QStringLiteral("deviceinfo")).contains(R"(mac_addr="00:1a:2b:00:00:03")"));
     ASSERT_TRUE(fleet.camera(2).setRecord(QStringLiteral("time"), "<root><time hour='7'/></root>"));
     EXPECT_NE(fleet.camera(1).record(QStringLiteral("time")), fleet.camera(2).record(QStringLiteral("time")));
 
