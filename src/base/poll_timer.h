@@ -1,6 +1,7 @@
 #ifndef ORKNET_BASE_POLL_TIMER_H
 #define ORKNET_BASE_POLL_TIMER_H
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -62,8 +63,22 @@ private:
      *  (Clock::time_point::max() when it never does). */
     bool expiredLocked(Clock::time_point now, Clock::time_point *due);
 
+    /** Sleeps until a change after @p seen (see m_changes) or @p until
+     *  (Clock::time_point::max(): no time limit); may return early. */
+    void sleepUntilChanged(uint32_t seen, Clock::time_point until);
+    /** Counts a change and wakes the sleepers, if any. */
+    void wakeWaiters();
+
     mutable std::mutex m_lock;
+    // Changes that may end a sleep, and the threads asleep in waitExpired().
+    // A sleep is a wait on the counter (a futex on Linux, where it costs one
+    // system call and no lock), not on m_lock.
+    std::atomic<uint32_t> m_changes{0};
+    std::atomic<int> m_sleepers{0};
+#ifndef __linux__
+    std::mutex m_sleepLock;
     std::condition_variable m_changed;
+#endif
     uint32_t m_periodMs = 0;
     Clock::time_point m_start{};
     bool m_fireNow = false;
