@@ -178,6 +178,14 @@ int32_t readCode(const KELVOR::CHXml &document, bool *present)
     return code ? parseNumber(KELVOR::CHXml::ElementText(code)) : 0;
 }
 
+int32_t codeOnlyReply(const KELVOR::CHXml &document)
+{
+    const KELVOR::CHXmlElement *code = document.SelectElement("root/code");
+    if (!code || KELVOR::CHXml::ChildElementCount(document.RootElement()) != 1)
+        return 0;
+    return parseNumber(KELVOR::CHXml::ElementText(code));
+}
+
 int32_t parseReply(const char *buffer, int32_t count, Body body, KELVOR::CHXml &document)
 {
     if (!buffer || count < 1)
@@ -235,26 +243,26 @@ bool announcedBodyComplete(const char *buffer, size_t size)
     return shape.body >= 0 && shape.announced >= 0 && shape.body >= shape.announced;
 }
 
-int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs)
+int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs, uint32_t already)
 {
-    if (!buffer || capacity == 0)
+    if (!buffer || already >= capacity)
         return -1;
     QElapsedTimer clock;
     clock.start();
-    uint32_t received = 0;
-    while (received < capacity) {
+    uint32_t held = already;
+    while (held < capacity) {
         const int64_t remaining = int64_t(timeoutMs) - clock.elapsed();
-        if (received > 0 && remaining <= 0)
+        if (held > already && remaining <= 0)
             break;
-        const int32_t got = channel.Receive(buffer + received, capacity - received, 1,
-                                            uint32_t(std::max<int64_t>(remaining, 0)));
+        const int32_t got =
+            channel.Receive(buffer + held, capacity - held, 1, uint32_t(std::max<int64_t>(remaining, 0)));
         if (got < 1)
-            return received > 0 ? int32_t(received) : got;
-        received += uint32_t(got);
-        if (replyComplete(buffer, received))
+            return held > already ? int32_t(held - already) : got;
+        held += uint32_t(got);
+        if (replyComplete(buffer, held))
             break;
     }
-    return int32_t(received);
+    return int32_t(held - already);
 }
 
 } // namespace Cgi

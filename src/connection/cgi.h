@@ -116,6 +116,13 @@ int32_t parseNumber(const QByteArray &text);
  *  element exists (the value is 0 when it does not). */
 int32_t readCode(const KELVOR::CHXml &document, bool *present);
 
+/**
+ * The device's code of a reply that carries nothing but it: a root element
+ * named root whose only child element is code. 0 for any other reply (one
+ * that carries a record, or no code).
+ */
+int32_t codeOnlyReply(const KELVOR::CHXml &document);
+
 enum class Body { Plain, PercentEncoded };
 
 /**
@@ -143,9 +150,16 @@ bool announcedBodyComplete(const char *buffer, size_t size);
  * passed since the call. A reply that TCP delivers in several segments is
  * thus read whole; the wait never exceeds the time-out.
  *
- * @return the count read (> 0), or the channel's -1 / -2 when nothing arrived.
+ * @p buffer may already hold the first @p already bytes of the reply, from
+ * earlier reads: the new bytes are appended after them and completeness is
+ * judged on the whole reply, so a later read ends as soon as the reply is
+ * whole. @p capacity counts from the start of @p buffer.
+ *
+ * @return the count of new bytes (> 0), or the channel's -1 / -2 when
+ *         nothing arrived (also when @p already fills the capacity).
  */
-int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs);
+int32_t receiveReply(CNetChannel &channel, char *buffer, uint32_t capacity, uint32_t timeoutMs,
+                     uint32_t already = 0);
 
 } // namespace Cgi
 } // namespace ZARIRI

@@ -89,14 +89,14 @@ int32_t CCgiConnection::receive(char *buffer, uint32_t capacity, uint16_t tries,
     return countOrNetwork(m_channel->Receive(buffer, capacity, tries, timeoutMs));
 }
 
-int32_t CCgiConnection::receiveReply(char *buffer, uint32_t capacity, uint32_t timeoutMs)
+int32_t CCgiConnection::receiveReply(char *buffer, uint32_t capacity, uint32_t timeoutMs, uint32_t already)
 {
-    if (!buffer || capacity == 0)
+    if (!buffer || capacity == 0 || already >= capacity)
         return ORKNET_ERR_FAILED;
     QMutexLocker lock(&m_lock);
     if (!m_channel)
         return ORKNET_ERR_NETWORK;
-    return countOrNetwork(Cgi::receiveReply(*m_channel, buffer, capacity, timeoutMs));
+    return countOrNetwork(Cgi::receiveReply(*m_channel, buffer, capacity, timeoutMs, already));
 }
 
 int32_t CCgiConnection::exchange(const QByteArray &query, uint32_t replyCapacity, uint32_t receiveTimeoutMs,

@@ -80,8 +80,9 @@ public:
      */
     int32_t receive(char *buffer, uint32_t capacity, uint16_t tries, uint32_t timeoutMs);
 
-    /** As receive(), reading one whole HTTP reply (Cgi::receiveReply()). */
-    int32_t receiveReply(char *buffer, uint32_t capacity, uint32_t timeoutMs);
+    /** As receive(), reading one whole HTTP reply (Cgi::receiveReply(); @p
+     *  already bytes of it are in @p buffer from earlier reads). */
+    int32_t receiveReply(char *buffer, uint32_t capacity, uint32_t timeoutMs, uint32_t already = 0);
 
     /**
      * The rest of one CGI exchange on a connected connection: send the GET

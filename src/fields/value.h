@@ -103,8 +103,12 @@ inline int64_t ReadInteger(const Field &field, const uint8_t *p)
     switch (field.conv) {
     case Conv::Unsigned:
         switch (field.scale) {
-        case Scale::Year1900: return int64_t(raw) + 1900;
-        case Scale::Thousand: return std::min<int64_t>(int64_t(raw) * 1000, 0xFFFFFFFFll);
+        // An 8-byte field holds values whose scaled form exceeds the 64-bit
+        // range: it saturates instead of overflowing.
+        case Scale::Year1900:
+            return int64_t(raw) > std::numeric_limits<int64_t>::max() - 1900 ? std::numeric_limits<int64_t>::max()
+                                                                              : int64_t(raw) + 1900;
+        case Scale::Thousand: return raw > 0xFFFFFFFFull / 1000 ? 0xFFFFFFFFll : int64_t(raw * 1000);
         default: return int64_t(raw);
         }
     case Conv::Signed: {

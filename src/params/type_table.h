@@ -312,7 +312,8 @@ inline constexpr TypeRow kTypeTable[] = {
         .uses(kCh),
     type(ORKNET_TYPE(ORKNET_CFG_PTZ), Ptz::kPtz)
         .get(ORKNET_CGI("ptz", "get=ptz"))
-        .set(ORKNET_CGI("ptz", "set=ptz")),
+        .set(ORKNET_CGI("ptz", "set=ptz"))
+        .uses(kCh),
     type(ORKNET_TYPE(ORKNET_CFG_PRESET), Ptz::kPreset)
         .get(ORKNET_CGI("ptz", "get=preset"))
         .set(ORKNET_CGI("ptz", "act=preset_add")),

@@ -142,21 +142,23 @@ int32_t CLogonObj::loginExchange()
     if (exchanged != ORKNET_OK)
         return exchanged;
 
-    const KELVOR::CHXmlElement *authid = reply.SelectElement("root/authid");
-    if (authid) {
-        const QByteArray text = KELVOR::CHXml::ElementText(authid);
-        // The authid goes unencoded into every later query: one that could
-        // change the request is refused, and the session keeps its old one.
-        if (!isSafeAuthid(text))
-            return ORKNET_ERR_FAILED;
+    const QByteArray authid = reply.SelectText("root/authid");
+    // The authid goes unencoded into every later query: one that could
+    // change the request is refused, and the session keeps its old one.
+    if (!isSafeAuthid(authid))
+        return ORKNET_ERR_FAILED;
+    if (!authid.isEmpty()) {
         QMutexLocker lock(&m_sessionLock);
-        m_authid = text;
+        m_authid = authid;
     }
     bool hasCode = false;
     const int32_t code = Cgi::readCode(reply, &hasCode);
-    if (hasCode)
-        return code;
-    return authid ? ORKNET_OK : ORKNET_ERR_FAILED;
+    const bool accepted = !hasCode || code == ORKNET_OK || code == ORKNET_DEV_OK_NOTICE;
+    // A device that accepts the login without giving an authid gives no
+    // session: every later request would need one.
+    if (accepted && authid.isEmpty())
+        return ORKNET_ERR_FAILED;
+    return hasCode ? code : ORKNET_OK;
 }
 
 int32_t CLogonObj::logout()

@@ -3,9 +3,11 @@
 #include "base/timing.h"
 #include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
+#include "fields/value.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
 #include "session/logon_obj.h"
+#include "workers/session_copy.h"
 
 #include <orknet/orknet_codes.h>
 
@@ -63,6 +65,12 @@ CParamObj::CParamObj(const CLogonObj *session) : m_session(session) {}
 
 CParamObj::~CParamObj() = default;
 
+bool CParamObj::HasSetPath(uint32_t type)
+{
+    const TypeRow *row = Params::findType(type);
+    return row && row->setPath;
+}
+
 int32_t CParamObj::CheckSize(uint32_t type, uint32_t size, Use use)
 {
     const Params::RecordKind *kind = kindOf(type, use);
@@ -77,12 +85,7 @@ QByteArray CParamObj::GetTarget(uint32_t type, uint32_t stream, const QByteArray
 
 int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const
 {
-    if (!m_session)
-        return ORKNET_ERR_FAILED;
-    host = m_session->hostCopy();
-    port = m_session->port();
-    authid = m_session->authidCopy();
-    return authid.isEmpty() ? ORKNET_ERR_FAILED : ORKNET_OK;
+    return CopySession(m_session, authid, host, port);
 }
 
 int32_t CParamObj::send(const QByteArray &host, uint16_t port, const QByteArray &query)
@@ -110,6 +113,36 @@ int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint3
     if (!row || !row->canGetExtended())
         return ORKNET_ERR_FAILED;
     return runGet(*row, Read::Extended, buffer, size, channel, stream);
+}
+
+int32_t CParamObj::CheckConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream,
+                               uint32_t *description)
+{
+    QByteArray authid, host;
+    uint16_t port = 0;
+    if (!buffer || copySession(authid, host, port) != ORKNET_OK || type != ORKNET_CFG_TIME)
+        return ORKNET_ERR_FAILED;
+    if (CheckSize(type, size, Use::Set) != ORKNET_OK)
+        return ORKNET_ERR_PARAM;
+    QByteArray body;
+    const int32_t encoded = CRecordParam(*Params::findType(type)->kind).Encode(buffer, body, channel, stream);
+    if (encoded != ORKNET_OK)
+        return encoded;
+    const QByteArray query =
+        Cgi::authDataQuery("/cgi/network.cgi?check=time", authid, Cgi::percentEncode(body), Cgi::kWriteQuerySize);
+    const int32_t connected = m_connection.connect(host, port, Timing::receiveTimeoutMs());
+    if (connected != ORKNET_OK)
+        return connected;
+    KELVOR::CHXml reply;
+    const int32_t exchanged =
+        m_connection.exchange(query, kSetReplySize, Timing::receiveTimeoutMs(), Cgi::Body::Plain, reply);
+    if (exchanged != ORKNET_OK)
+        return exchanged;
+    const KELVOR::CHXmlElement *describe = reply.SelectElement("root/describe");
+    if (describe && description)
+        *description = uint32_t(Fields::ReadUnsigned(KELVOR::CHXml::ElementText(describe), 10));
+    const KELVOR::CHXmlElement *code = reply.SelectElement("root/code");
+    return code ? int32_t(uint32_t(Fields::ReadUnsigned(KELVOR::CHXml::ElementText(code), 10))) : ORKNET_ERR_FAILED;
 }
 
 int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,
@@ -145,7 +178,8 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
     uint32_t received = 0;
     int32_t last = ORKNET_ERR_FAILED;
     for (int attempt = 0; attempt < kGetAttempts; ++attempt) {
-        const int32_t got = m_connection.receiveReply(reply.data() + received, kGetReplySize - received, timeoutMs);
+        // The completeness check sees the whole reply, not only this read.
+        const int32_t got = m_connection.receiveReply(reply.data(), kGetReplySize, timeoutMs, received);
         if (got < 1) // the peer closed (or went silent) after what it sent, or sent nothing
             return received > 0 ? last : ORKNET_ERR_NETWORK;
         received += uint32_t(got);
@@ -157,6 +191,10 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
             return ORKNET_ERR_FAILED;
         KELVOR::CHXml doc;
         if (parseBody(text, bodyStart, doc)) {
+            // A device that answers with nothing but a code refuses the read:
+            // its code is the result, and the record stays as it is.
+            if (const int32_t refused = Cgi::codeOnlyReply(doc))
+                return refused;
             last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
                                        : param.DecodeV2(doc, buffer, size, channel, stream, 0);
             if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)

@@ -2,6 +2,7 @@
 // until interrupted.
 #include <camsim/fleet.h>
 #include <camsim/simulator.h>
+#include <camsim/stream_servers.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -80,6 +81,14 @@ const char kUsage[] =
     "                       on) and ,times=N (for N requests), e.g.\n"
     "                       /cgi/auth.cgi?set=keep_alive@code=532227,times=1\n"
     "                       (repeatable)\n"
+    "  --update-fault KINDS misbehave on the update port; comma-separated: refuse\n"
+    "                       or refuse=CODE (login refused), silent (login never\n"
+    "                       answered), notice (login answered 0x81f9b), truncated\n"
+    "                       (12 bytes of the login answer, then close), no-prepare,\n"
+    "                       device-error=N, no-finish, close (after the device\n"
+    "                       messages), split=BYTES (answers cut in pieces)\n"
+    "  --talk-fault KINDS   misbehave on the talk port: refuse or refuse=CODE,\n"
+    "                       silent, notice, split=BYTES\n"
     "  --verbose            one line per request on stderr\n"
     "\n"
     "Signals: SIGUSR1 unplugs the cameras (connections are accepted, nothing is\n"
@@ -129,12 +138,79 @@ bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
     return ok;
 }
 
+/** The update port's faults of @p text (see --update-fault); false for an unknown one. */
+bool parseUpdateFaults(const QString &text, camsim::UpdateServerOptions *options)
+{
+    using Login = camsim::UpdateServerOptions::Login;
+    for (const QString &item : text.split(QLatin1Char(','))) {
+        const QString kind = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        bool ok = true;
+        if (kind == QLatin1String("refuse")) {
+            options->login = Login::Refuse;
+            if (!value.isEmpty())
+                options->refuseCode = value.toInt(&ok, 0);
+        } else if (kind == QLatin1String("silent") && value.isEmpty()) {
+            options->login = Login::Silent;
+        } else if (kind == QLatin1String("notice") && value.isEmpty()) {
+            options->login = Login::Notice;
+        } else if (kind == QLatin1String("truncated") && value.isEmpty()) {
+            options->login = Login::Truncated;
+        } else if (kind == QLatin1String("no-prepare") && value.isEmpty()) {
+            options->answerPrepare = false;
+        } else if (kind == QLatin1String("device-error")) {
+            options->deviceError = value.toInt(&ok, 0);
+            ok = ok && options->deviceError != 0;
+        } else if (kind == QLatin1String("no-finish") && value.isEmpty()) {
+            options->finish = false;
+        } else if (kind == QLatin1String("close") && value.isEmpty()) {
+            options->closeAfterMessages = true;
+        } else if (kind == QLatin1String("split")) {
+            options->splitBytes = value.toInt(&ok);
+            ok = ok && options->splitBytes > 0;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+/** The talk port's faults of @p text (see --talk-fault); false for an unknown one. */
+bool parseTalkFaults(const QString &text, camsim::TalkServerOptions *options)
+{
+    using Answer = camsim::TalkServerOptions::Answer;
+    for (const QString &item : text.split(QLatin1Char(','))) {
+        const QString kind = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        bool ok = true;
+        if (kind == QLatin1String("refuse")) {
+            options->answer = Answer::Refuse;
+            if (!value.isEmpty())
+                options->refuseCode = value.toInt(&ok, 0);
+        } else if (kind == QLatin1String("silent") && value.isEmpty()) {
+            options->answer = Answer::Silent;
+        } else if (kind == QLatin1String("notice") && value.isEmpty()) {
+            options->answer = Answer::Notice;
+        } else if (kind == QLatin1String("split")) {
+            options->splitBytes = value.toInt(&ok);
+            ok = ok && options->splitBytes > 0;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 const QStringList kValueOptions = {
     QStringLiteral("--host"),   QStringLiteral("--http-port"), QStringLiteral("--user"),   QStringLiteral("--password"),
     QStringLiteral("--account"), QStringLiteral("--channels"), QStringLiteral("--name"),   QStringLiteral("--mac"),
     QStringLiteral("--serial"), QStringLiteral("--id"),        QStringLiteral("--ip"),     QStringLiteral("--fault"),
     QStringLiteral("--update-port"), QStringLiteral("--talk-port"), QStringLiteral("--devices"),
-    QStringLiteral("--reply-to"),
+    QStringLiteral("--reply-to"), QStringLiteral("--update-fault"), QStringLiteral("--talk-fault"),
 };
 
 int fail(const QString &message)
@@ -153,6 +229,9 @@ int main(int argc, char **argv)
     QString password = envPassword.isEmpty() ? QStringLiteral("admin") : QString::fromLocal8Bit(envPassword);
     QList<camsim::Account> extra;
     QList<QPair<QString, camsim::Fault>> faults;
+    camsim::UpdateServerOptions updateFaults;
+    camsim::TalkServerOptions talkFaults;
+    bool streamFaults = false;
     bool percent = false;
     int devices = 1;
 
@@ -238,6 +317,14 @@ int main(int argc, char **argv)
             if (!parseFault(v, &route, &fault))
                 return fail(QStringLiteral("bad fault %1").arg(v));
             faults.append({route, fault});
+        } else if (arg == QLatin1String("--update-fault")) {
+            if (!parseUpdateFaults(v, &updateFaults))
+                return fail(QStringLiteral("bad update fault %1").arg(v));
+            streamFaults = true;
+        } else if (arg == QLatin1String("--talk-fault")) {
+            if (!parseTalkFaults(v, &talkFaults))
+                return fail(QStringLiteral("bad talk fault %1").arg(v));
+            streamFaults = true;
         }
     }
     options.accounts = {camsim::Account{user, password}};
@@ -275,6 +362,14 @@ int main(int argc, char **argv)
         return 1;
     }
     camsim::Simulator &sim = fleet.camera(0);
+    if (streamFaults && sim.updateServer()) {
+        updateFaults.accounts.clear();
+        for (const camsim::Account &account : options.accounts)
+            updateFaults.accounts.push_back({account.user.toStdString(), account.password.toStdString()});
+        sim.updateServer()->setOptions(updateFaults);
+    }
+    if (streamFaults && sim.talkServer())
+        sim.talkServer()->setOptions(talkFaults);
     QJsonObject ports;
     ports.insert(QStringLiteral("host"), options.host);
     ports.insert(QStringLiteral("http_port"), sim.httpPort());

@@ -152,13 +152,40 @@ QJsonObject recordJson(const Target &target, const std::vector<uint8_t> &record)
     return Json::ToJson(*target.kind, record.data(), uint32_t(record.size()));
 }
 
-void printRecord(const Target &target, const std::vector<uint8_t> &record, bool raw)
+/** True when a field of @p description (Json::Describe()) is a password. */
+bool describesSecret(const QJsonValue &description)
+{
+    if (description.isString())
+        return description.toString().startsWith(QLatin1String("password"));
+    if (description.isArray()) {
+        for (const QJsonValue &item : description.toArray()) {
+            if (describesSecret(item))
+                return true;
+        }
+        return false;
+    }
+    const QJsonObject fields = description.toObject();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (describesSecret(it.value()))
+            return true;
+    }
+    return false;
+}
+
+Json::Secrets secretsOption(const Args &args)
+{
+    return args.flag(QStringLiteral("show-secrets")) ? Json::Secrets::Show : Json::Secrets::Hide;
+}
+
+/** Lists show their filled entries; passwords show as "***" unless @p secrets says otherwise. */
+void printRecord(const Target &target, const std::vector<uint8_t> &record, bool raw, Json::Secrets secrets)
 {
     if (raw) {
         out(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex()));
         return;
     }
-    outJsonIndented(QJsonDocument(recordJson(target, record)));
+    outJsonIndented(QJsonDocument(
+        Json::ToJson(*target.kind, record.data(), uint32_t(record.size()), secrets, Json::Entries::Filled)));
 }
 
 int runGet(const Args &args)
@@ -172,6 +199,9 @@ int runGet(const Args &args)
         return fail(QStringLiteral("--v2 reads deviceinfo only"), 2);
     if (raw && args.flag(QStringLiteral("json")))
         return fail(QStringLiteral("--raw and --json exclude each other"), 2);
+    if (raw && secretsOption(args) == Json::Secrets::Hide && describesSecret(Json::Describe(*target.kind)))
+        return fail(QStringLiteral("%1 holds passwords in plain text: --raw needs --show-secrets").arg(shortName(*target.row)),
+                    2);
     DeviceSession session;
     if (const int status = session.open(args, target.device))
         return status;
@@ -179,7 +209,7 @@ int runGet(const Args &args)
     const int32_t result = readRecord(session, target, record, extended);
     if (result != ORKNET_OK)
         return failResult(QStringLiteral("get %1 failed: %2").arg(shortName(*target.row), describeResult(result)), result);
-    printRecord(target, record, raw);
+    printRecord(target, record, raw, secretsOption(args));
     return 0;
 }
 
@@ -237,11 +267,80 @@ void allowRunningClock(const QJsonObject &wanted, const QJsonObject &has, qint64
     }
 }
 
+/** The lists a device changes one item at a time: a set writes their entry 0 (presets, tours, accounts). */
+template <class Visit>
+void forEachSingleItemList(const RecordKind &kind, const QJsonObject &request, Visit &&visit)
+{
+    for (const ZARIRI::Params::Element &e : kind.elements) {
+        if (e.repeated() && e.write == ZARIRI::Params::Write::First && request.contains(QLatin1String(e.name)))
+            visit(e, QLatin1String(e.name));
+    }
+}
+
+/** The item a set sends is the JSON's entry 0 alone, not merged with the device's first item. */
+void clearSingleItems(const RecordKind &kind, const QJsonObject &request, std::vector<uint8_t> &record)
+{
+    forEachSingleItemList(kind, request, [&](const ZARIRI::Params::Element &e, const QString &) {
+        if (std::size_t(e.offset) + e.stride <= record.size())
+            std::fill_n(record.begin() + e.offset, e.stride, uint8_t(0));
+    });
+}
+
+/** The device lists the item a set sent where its id puts it: compare with that entry. */
+void alignSingleItems(const RecordKind &kind, const QJsonObject &request, const QJsonObject &wanted,
+                      const QJsonObject &types, QJsonObject *has)
+{
+    forEachSingleItemList(kind, request, [&](const ZARIRI::Params::Element &, const QString &name) {
+        const QJsonValue asked = request.value(name).toArray().at(0);
+        const QJsonValue item = wanted.value(name).toArray().at(0);
+        QJsonArray listed = has->value(name).toArray();
+        for (int i = 0; i < listed.size(); ++i) {
+            QJsonArray differences;
+            collectNotApplied(asked, item, listed.at(i), types.value(name).toArray().at(0), QString(), &differences);
+            if (differences.isEmpty()) {
+                listed.replace(0, listed.at(i));
+                has->insert(name, listed);
+                return;
+            }
+        }
+    });
+}
+
 /** A JSON value as JSON text: 7, "text", [1,2]. */
 QString jsonText(const QJsonValue &value)
 {
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+/**
+ * The element of @p kind whose get fills entry i from the device's channel
+ * i and whose set writes entry 0 for the channel argument (schemes and
+ * actions), or null.
+ */
+const ZARIRI::Params::Element *channelEntries(const RecordKind &kind)
+{
+    for (const ZARIRI::Params::Element &e : kind.elements) {
+        if (e.select == ZARIRI::Params::Select::ById && e.write == ZARIRI::Params::Write::First && e.idAttr
+            && qstrcmp(e.idAttr, "ch") == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+/**
+ * The record as the library is given it. For the kinds of channelEntries()
+ * the JSON edits the entry of --channel where 'get' shows it, and that entry
+ * goes first, where the library takes it from.
+ */
+std::vector<uint8_t> recordToSend(const Target &target, const std::vector<uint8_t> &record)
+{
+    std::vector<uint8_t> sent = record;
+    if (const ZARIRI::Params::Element *e = channelEntries(*target.kind)) {
+        const std::size_t entry = e->offset + std::size_t(target.channelWord & 0xFFFF) * e->stride;
+        std::copy_n(record.begin() + std::ptrdiff_t(entry), e->stride, sent.begin() + e->offset);
+    }
+    return sent;
 }
 
 /** Reads the JSON object of a set from @p source ("-": standard input). */
@@ -267,6 +366,13 @@ int runSet(const Args &args)
     Target target;
     if (const int status = parseTarget(args, true, &target))
         return status;
+    if (const ZARIRI::Params::Element *e = channelEntries(*target.kind)) {
+        if ((target.channelWord & 0xFFFF) >= e->count)
+            return fail(QStringLiteral("%1 has entries for channels 0 to %2 only (--channel)")
+                            .arg(shortName(*target.row))
+                            .arg(e->count - 1),
+                        2);
+    }
     const bool fileLast = args.positionalCount() == 3
                           || (args.positionalCount() == 2 && qEnvironmentVariableIsSet("ORKNET_HOST"));
     QJsonObject request;
@@ -290,14 +396,16 @@ int runSet(const Args &args)
         if (before != ORKNET_OK)
             return failResult(QStringLiteral("reading %1 before the set failed: %2").arg(name, describeResult(before)),
                               before);
+        clearSingleItems(*target.kind, request, record);
         Json::FromJson(*target.kind, request, record.data(), uint32_t(record.size()));
     }
     const QJsonObject wanted = recordJson(target, record);
 
     QElapsedTimer sinceSet;
     sinceSet.start();
-    const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
-                                                  uint32_t(record.size()), target.channelWord);
+    const std::vector<uint8_t> sent = recordToSend(target, record);
+    const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, sent.data(),
+                                                  uint32_t(sent.size()), target.channelWord);
     if (result != ORKNET_OK)
         return failResult(QStringLiteral("set %1 failed: %2").arg(name, describeResult(result)), result);
     if (!target.row->canGet()) {
@@ -305,15 +413,17 @@ int runSet(const Args &args)
                   << " cannot be read back: whether the device took it is not known" << std::endl;
         return 0;
     }
-    // The library does not pass the device's verdict on: what the device
-    // holds now tells whether it took the values.
+    // A device may accept a record and keep only some of its values: what it
+    // holds now tells which ones it took.
     std::fill(record.begin(), record.end(), 0);
     const int32_t readBack = readRecord(session, target, record, false);
     if (readBack != ORKNET_OK)
         return failResult(QStringLiteral("reading %1 back failed: %2").arg(name, describeResult(readBack)), readBack);
-    const QJsonObject has = recordJson(target, record);
+    QJsonObject has = recordJson(target, record);
+    const QJsonObject types = Json::Describe(*target.kind);
+    alignSingleItems(*target.kind, request, wanted, types, &has);
     QJsonArray notApplied;
-    collectNotApplied(request, wanted, has, Json::Describe(*target.kind), QString(), &notApplied);
+    collectNotApplied(request, wanted, has, types, QString(), &notApplied);
     if (target.row->code == ORKNET_CFG_TIME)
         allowRunningClock(wanted, has, sinceSet.elapsed() / 1000 + 2, &notApplied);
     if (!notApplied.isEmpty()) {
@@ -327,7 +437,7 @@ int runSet(const Args &args)
         return failNamed(QStringLiteral("set %1: the device did not apply %2").arg(name, fields.join(QStringLiteral(", "))),
                          QStringLiteral("not_applied"), 1, QJsonObject{{QStringLiteral("fields"), notApplied}});
     }
-    printRecord(target, record, false);
+    printRecord(target, record, false, secretsOption(args));
     return 0;
 }
 
@@ -337,7 +447,9 @@ QList<QCommandLineOption> channelOptions()
                                QStringLiteral("video channel (low half of the channel word; 0)"),
                                QStringLiteral("N")),
             QCommandLineOption(QStringLiteral("stream"),
-                               QStringLiteral("stream or sub-index (high half; 0)"), QStringLiteral("N"))};
+                               QStringLiteral("stream or sub-index (high half; 0)"), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("show-secrets"),
+                               QStringLiteral("print passwords in plain text (else \"***\")"))};
 }
 
 } // namespace
@@ -360,7 +472,9 @@ ORKNETCTL_COMMAND({QStringLiteral("get"), QStringLiteral("read a configuration r
                    QStringLiteral("Logs in to HOST (else the device of $ORKNET_HOST), reads the record of TYPE\n"
                                   "(a code or a name: sysinfo, deviceinfo, time, user, ...; see 'orknetctl\n"
                                   "types') and prints it as JSON, each field under its name, values as the\n"
-                                  "device writes them (the year in full)."),
+                                  "device writes them (the year in full). Lists show their entries up to the\n"
+                                  "last one in use. Passwords show as \"***\" unless --show-secrets is given\n"
+                                  "(--raw, the bytes with the passwords in them, needs it too)."),
                    loginOptions() + channelOptions()
                        << QCommandLineOption(QStringLiteral("raw"), QStringLiteral("print the packed record as hex instead"))
                        << QCommandLineOption(QStringLiteral("v2"), QStringLiteral("the extended read (deviceinfo only)")),
@@ -374,9 +488,13 @@ ORKNETCTL_COMMAND({QStringLiteral("set"), QStringLiteral("write a configuration 
                                   "'orknetctl get' prints. Every name and value is checked against the record's\n"
                                   "table first: an unknown name or a value out of range is an error naming the\n"
                                   "field, and nothing is sent. Fields the JSON leaves out keep the values the\n"
-                                  "device has. The library does not report the device's answer to a set, so the\n"
-                                  "record is read back: each field the device did not take is named (exit\n"
-                                  "status 1); else the record is printed. Password fields are not read back.\n\n"
+                                  "device has. A device that refuses the record exits with its code; one that\n"
+                                  "takes it is read back: each field the device did not keep is named (exit\n"
+                                  "status 1); else the record is printed. Password fields are not read back;\n"
+                                  "a password given as \"***\" (as 'get' shows it) keeps the device's value.\n"
+                                  "A list the device changes one item at a time (preset, tour, user) sends the\n"
+                                  "first entry of the JSON's list, as given, and finds it among the device's.\n"
+                                  "Records listed per channel (scheme, action) send the entry of --channel.\n\n"
                                   "With $ORKNET_HOST set, a single word after TYPE is the FILE."),
                    loginOptions() + channelOptions(),
                    QStringLiteral("0 when the device holds every value asked for; 1 when the device\n"

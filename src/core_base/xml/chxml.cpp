@@ -162,6 +162,15 @@ CHXmlNodeListPtr CHXml::SelectNodes(const char *path, const CHXmlElement *contex
     return list;
 }
 
+int CHXml::ChildElementCount(const CHXmlElement *element)
+{
+    int count = 0;
+    for (const tinyxml2::XMLElement *child = element ? element->FirstChildElement() : nullptr; child;
+         child = child->NextSiblingElement())
+        ++count;
+    return count;
+}
+
 QByteArray CHXml::ElementText(const CHXmlElement *element)
 {
     // The first child only, whatever its kind: text after a leading child
@@ -169,6 +178,11 @@ QByteArray CHXml::ElementText(const CHXmlElement *element)
     const tinyxml2::XMLNode *first = element ? element->FirstChild() : nullptr;
     const tinyxml2::XMLText *text = first ? first->ToText() : nullptr;
     return text ? copyOf(text->Value()) : QByteArray();
+}
+
+const CHXmlElement *CHXml::ChildElement(const CHXmlElement *element, const char *name)
+{
+    return element && name ? element->FirstChildElement(name) : nullptr;
 }
 
 QByteArray CHXml::ElementAttribute(const CHXmlElement *element, const char *name)

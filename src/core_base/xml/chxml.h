@@ -133,8 +133,13 @@ public:
      *  (CDATA included); empty for null, no child or a child of another kind. */
     static QByteArray ElementText(const CHXmlElement *element);
 
+    /** The number of child elements of @p element; 0 for null. */
+    static int ChildElementCount(const CHXmlElement *element);
     /** The value of @p element's attribute @p name; empty when either is missing. */
     static QByteArray ElementAttribute(const CHXmlElement *element, const char *name);
+
+    /** The first child element of @p element named @p name; null when either is missing. */
+    static const CHXmlElement *ChildElement(const CHXmlElement *element, const char *name);
 
     /** Number of entries of @p list; 0 for null. */
     static int NodeCount(const CHXmlNodeList *list) { return list ? list->count() : 0; }

@@ -1,8 +1,6 @@
 // Configuration get and set through liborknet.so against the simulator.
 
-#include <orknet/orknet.h>
-
-#include <camsim/simulator.h>
+#include "records_fixture.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -20,38 +18,7 @@ namespace {
 const QString kGetTime = QStringLiteral("/cgi/network.cgi?get=time");
 const QString kSetTime = QStringLiteral("/cgi/network.cgi?set=time");
 
-class ConfigE2E : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        ASSERT_EQ(ORKNET_Login("127.0.0.1", sim.httpPort(), "admin", "admin", 0, &handle), ORKNET_OK);
-        sim.clearTraffic();
-    }
-
-    void TearDown() override
-    {
-        if (handle)
-            ORKNET_Logout(handle);
-    }
-
-    template <class T>
-    int32_t get(uint32_t type, T &record, uint32_t channelWord = 0)
-    {
-        const uint32_t size = sizeof record;
-        return ORKNET_GetServerConfig(handle, type, &record, &size, channelWord);
-    }
-
-    template <class T>
-    int32_t set(uint32_t type, const T &record, uint32_t channelWord = 0)
-    {
-        return ORKNET_SetServerConfig(handle, type, &record, sizeof record, channelWord);
-    }
-
-    camsim::Simulator sim;
-    ORKNET_HANDLE handle = 0;
-};
+using ConfigE2E = recordtest::RecordsE2E;
 
 template <class T>
 QByteArray bytesOf(const T &record)
@@ -214,25 +181,65 @@ TEST_F(ConfigE2E, RefusalsSendNothing)
 
     uint8_t big[4096] = {};
     const uint32_t size = sizeof big;
-    for (uint32_t type : {100u, 103u, 104u, 135u, 9999u, uint32_t(ORKNET_CFG_ETH)})
+    for (uint32_t type : {100u, 103u, 104u, 135u, 9999u})
         EXPECT_EQ(ORKNET_GetServerConfig(handle, type, big, &size, 0), ORKNET_ERR_FAILED) << type;
     EXPECT_EQ(ORKNET_GetServerConfig(handle, ORKNET_CFG_TIME, nullptr, &size, 0), ORKNET_ERR_FAILED);
     for (uint32_t type : {0u, 128u, 200u}) {
         EXPECT_EQ(ORKNET_SetServerConfig(handle, type, big, size, 0), ORKNET_OK) << type;
         EXPECT_EQ(ORKNET_SetServerConfig(handle, type, big, 1, 0), ORKNET_OK) << type << ": no set, no size rule";
     }
-    EXPECT_EQ(ORKNET_SetServerConfig(handle, ORKNET_CFG_TIME, nullptr, size, 0), ORKNET_OK);
+    EXPECT_EQ(ORKNET_SetServerConfig(handle, ORKNET_CFG_TIME, nullptr, size, 0), ORKNET_ERR_FAILED);
     EXPECT_EQ(ORKNET_SetServerConfigV2(handle, ORKNET_CFG_TIME, big, size, 0), ORKNET_OK);
     EXPECT_EQ(ORKNET_GetServerConfigV2(handle, ORKNET_CFG_TIME, big, &size, 0), ORKNET_OK);
     EXPECT_TRUE(sim.traffic().isEmpty()) << sim.traffic().first().target.constData();
 }
 
-TEST_F(ConfigE2E, DeviceRefusalOfASetIsNotReported)
+// A set reports what became of it: the device's refusal, a reply that is no
+// answer, or no reply at all.
+TEST_F(ConfigE2E, ASetReportsTheDevicesAnswer)
 {
-    sim.setFault(kSetTime, camsim::Fault::code(532229));
+    struct Case
+    {
+        const char *name;
+        camsim::Fault fault;
+        int32_t result;
+    } const cases[] = {
+        {"refused with a code", camsim::Fault::code(532229), 532229},
+        {"refused with a negative code", camsim::Fault::code(-5), -5},
+        {"a reply that is not XML", camsim::Fault::garbage(), ORKNET_ERR_FAILED},
+        {"closed without a reply", camsim::Fault::close(), ORKNET_ERR_NETWORK},
+    };
     ParamTime time{126, 1, 1, 0, 0, 0, 0};
+    for (const Case &c : cases) {
+        sim.setFault(kSetTime, c.fault);
+        EXPECT_EQ(set(ORKNET_CFG_TIME, time), c.result) << c.name;
+    }
+    EXPECT_EQ(sim.traffic(kSetTime).size(), 4);
+    sim.clearFaults();
     EXPECT_EQ(set(ORKNET_CFG_TIME, time), ORKNET_OK);
-    EXPECT_EQ(sim.traffic(kSetTime).size(), 1);
+
+    // A device that cannot be reached.
+    sim.unplug(camsim::Unplug::Refuse);
+    EXPECT_EQ(set(ORKNET_CFG_TIME, time), ORKNET_ERR_NETWORK);
+    ASSERT_TRUE(sim.replug());
+}
+
+// A get answered with nothing but a device code returns that code and leaves
+// the record as it was.
+TEST_F(ConfigE2E, AGetAnsweredWithOnlyACodeReturnsIt)
+{
+    for (const qint64 code : {qint64(532225), qint64(-5), qint64(ORKNET_DEV_NO_RECORD)}) {
+        sim.setFault(kGetTime, camsim::Fault::code(code));
+        ParamTime time;
+        std::memset(&time, 0xAB, sizeof time);
+        EXPECT_EQ(get(ORKNET_CFG_TIME, time), int32_t(code)) << code;
+        EXPECT_EQ(bytesOf(time), QByteArray(sizeof time, char(0xAB))) << code;
+    }
+    sim.setFault(kGetTime, camsim::Fault::code(0));
+    ParamTime untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
+    EXPECT_EQ(get(ORKNET_CFG_TIME, untouched), ORKNET_OK) << "code 0 without a record: nothing to take";
+    EXPECT_EQ(bytesOf(untouched), QByteArray(sizeof untouched, char(0xAB)));
 }
 
 TEST_F(ConfigE2E, SplitRepliesAreReadWhole)

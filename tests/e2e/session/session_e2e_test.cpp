@@ -3,6 +3,9 @@
 
 #include <orknet/orknet.h>
 
+#include "../../common/waits.h"
+#include "../../unit/session/test_peer.h"
+
 #include <camsim/simulator.h>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,23 @@ TEST_F(SessionE2E, LoginResults)
     EXPECT_TRUE(sim.sessions().isEmpty());
 }
 
+// A device that accepts a login without giving an authid gives no session:
+// every later request would need one.
+TEST_F(SessionE2E, ALoginWithoutAnAuthidIsNoSession)
+{
+    for (const std::string body : {"<root><code>0</code></root>", "<root><authid></authid><code>0</code></root>",
+                                   "<root><code>532379</code></root>"}) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        testpeer::Peer peer([reply](int fd, testpeer::Peer &) {
+            testpeer::readFor(fd, 5000, "\r\n\r\n");
+            testpeer::writeAll(fd, reply);
+        });
+        ORKNET_HANDLE handle = 777;
+        EXPECT_EQ(ORKNET_Login("127.0.0.1", peer.port(), "admin", "admin", 0, &handle), ORKNET_ERR_FAILED) << body;
+        EXPECT_EQ(handle, 777u) << "nothing registered";
+    }
+}
+
 TEST_F(SessionE2E, HandlesAreCheckedAndStaleAfterLogout)
 {
     ORKNET_HANDLE handle = 0;
@@ -191,7 +211,7 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
     ASSERT_EQ(login(&handle, "admin", 4242), ORKNET_OK);
     ASSERT_EQ(ORKNET_OpenHeartBeat(handle), ORKNET_OK);
     // The first keep-alive goes out at once; the next one after 3 s.
-    ASSERT_TRUE(waitForEvents(1, 2500));
+    ASSERT_TRUE(waitForEvents(1, testwait::kGenerousMs));
     {
         std::lock_guard<std::mutex> lock(g_lock);
         EXPECT_EQ(g_events[0].code, ORKNET_EVENT_ONLINE);
@@ -201,7 +221,7 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
         g_logoutInCallback = true;
     }
     // The next tick's event function logs out on the heartbeat thread.
-    ASSERT_TRUE(waitUntil(6000, [] { return g_logoutResult != 1; }));
+    ASSERT_TRUE(waitUntil(testwait::kGenerousMs, [] { return g_logoutResult != 1; }));
     {
         std::lock_guard<std::mutex> lock(g_lock);
         EXPECT_EQ(g_logoutResult, ORKNET_OK);

@@ -3,6 +3,8 @@
 
 #include <orknet/orknet.h>
 
+#include "../../common/waits.h"
+
 #include "stream_testing.h"
 
 #include <camsim/stream_servers.h>
@@ -79,7 +81,7 @@ TEST_F(StreamE2E, UpdateOfOneAndOfTwoBlocks)
         EXPECT_EQ(ORKNET_Update(handle, path.toUtf8().constData(), 42), ORKNET_OK);
         EXPECT_EQ(ORKNET_LogoutUpdate(handle), ORKNET_OK);
         EXPECT_EQ(ORKNET_LogoutUpdate(handle), ORKNET_ERR_PARAM);
-        ASSERT_TRUE(update.waitFor(lastClosed, 5000));
+        ASSERT_TRUE(update.waitFor(lastClosed, testwait::kGenerousMs));
 
         const camsim::UpdateSession seen = update.sessions().back();
         EXPECT_EQ(seen.imageSha256, streamtest::sha256(content));
@@ -126,7 +128,7 @@ TEST_F(StreamE2E, UpdateLoginAcceptedWithTheNoticeCodeGivesAWorkingHandle)
     EXPECT_EQ(ORKNET_Update(handle, streamtest::writeFile(dir.filePath("fw.bin"), content).toUtf8().constData(), 7),
               ORKNET_OK);
     EXPECT_EQ(ORKNET_LogoutUpdate(handle), ORKNET_OK);
-    ASSERT_TRUE(update.waitFor(lastClosed, 5000));
+    ASSERT_TRUE(update.waitFor(lastClosed, testwait::kGenerousMs));
     EXPECT_EQ(update.sessions().back().imageSha256, streamtest::sha256(content));
 }
 
@@ -153,7 +155,7 @@ TEST_F(StreamE2E, TalkSessionFromStartToStop)
     EXPECT_EQ(ORKNET_SendTalkData(handle, frame.constData(), 320), ORKNET_ERR_PARAM);
     EXPECT_EQ(ORKNET_LogoutTalk(handle), ORKNET_ERR_PARAM);
 
-    ASSERT_TRUE(talk.waitFor(lastTalkClosed, 5000));
+    ASSERT_TRUE(talk.waitFor(lastTalkClosed, testwait::kGenerousMs));
     const camsim::TalkSession seen = talk.sessions().back();
     EXPECT_EQ(seen.frames, 2u);
     EXPECT_EQ(seen.firstFrame.size(), 344u);
@@ -196,13 +198,13 @@ TEST_F(StreamE2E, TalkHandshakeAnswers)
         if (c.expected == ORKNET_OK) { // registered, and its channel carries audio
             EXPECT_EQ(ORKNET_SendTalkData(handle, "0123456789", 10), ORKNET_OK);
             EXPECT_EQ(ORKNET_LogoutTalk(handle), ORKNET_OK);
-            ASSERT_TRUE(talk.waitFor(lastTalkClosed, 5000));
+            ASSERT_TRUE(talk.waitFor(lastTalkClosed, testwait::kGenerousMs));
             EXPECT_EQ(talk.sessions().back().bytes, 10u);
             EXPECT_EQ(EventRecorder::events().size(), 2u);
         } else {
             EXPECT_EQ(handle, 0u);
             EXPECT_TRUE(EventRecorder::events().empty());
-            EXPECT_TRUE(talk.waitFor(lastTalkClosed, 5000)); // the library let go of the connection
+            EXPECT_TRUE(talk.waitFor(lastTalkClosed, testwait::kGenerousMs)); // the library let go of the connection
         }
     }
 }

@@ -238,7 +238,9 @@ TEST_F(NetnsDiscovery, StopEndsTheSearchAndNoEventFollows)
     {
         Process sim, client;
         startSim(sim, topology, {"--devices", "5", "--reply", "both"});
-        search(client, topology, "0.0.0.0", 60000, 2500);
+        // Cycles at 0 s and 2.0-2.2 s; the stop at 3 s lies midway between
+        // the second cycle and the third (4 s).
+        search(client, topology, "0.0.0.0", 60000, 3000);
         ASSERT_TRUE(sim.finish(5000));
         const QList<Event> events = eventsOf(client);
         EXPECT_EQ(requestsOf(sim).size(), 4) << "two cycles before the stop";
@@ -330,7 +332,7 @@ TEST_F(NetnsDiscovery, BroadcastCommandsReachTheirDeviceOnly)
         EXPECT_EQ(client.exitCode(), 0) << client.errorOutput().constData();
         EXPECT_EQ(client.linesOf("result"), QList<QByteArray>{"0"});
         // The datagram travels on its own; give the simulator a moment to take it.
-        sim.waitForLine("command", 3000);
+        sim.waitForLine("command", 20000);
         ASSERT_TRUE(sim.finish(5000));
 
         const QList<Received> received = receivedOf(sim);

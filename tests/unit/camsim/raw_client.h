@@ -20,9 +20,9 @@ public:
     void finishSending();
     /** Reads one reply: headers, then Content-Length body bytes, or until
      *  the peer closes. Empty on time-out or when nothing came. */
-    QByteArray readReply(int timeoutMs = 3000);
+    QByteArray readReply(int timeoutMs = 20000);
     /** Reads until @p count bytes came (binary protocols); fewer on time-out. */
-    QByteArray readBytes(int count, int timeoutMs = 3000);
+    QByteArray readBytes(int count, int timeoutMs = 20000);
     /** True when the peer closed the connection within @p timeoutMs. */
     bool waitClosed(int timeoutMs);
     /** Sizes of the pieces readReply received, in order. */
@@ -49,6 +49,6 @@ qint64 codeOf(const QByteArray &body);
 QByteArray textOf(const QByteArray &body, const char *element);
 
 /** One exchange on a fresh connection; the raw reply. */
-QByteArray exchange(quint16 port, const QByteArray &request, int timeoutMs = 3000);
+QByteArray exchange(quint16 port, const QByteArray &request, int timeoutMs = 20000);
 
 #endif

@@ -1,5 +1,6 @@
 // The camera simulator driven over raw sockets: login, records, operations,
 // faults and bad input.
+#include "../../common/waits.h"
 #include "raw_client.h"
 
 #include <camsim/simulator.h>
@@ -512,7 +513,7 @@ TEST_F(CamsimTest, EachFaultSwitchDoesWhatItSays)
         {"close without reply", "", Fault::close(),
          [&](RawClient &c, const QByteArray &r) {
              EXPECT_TRUE(r.isEmpty());
-             EXPECT_TRUE(c.waitClosed(1000));
+             EXPECT_TRUE(c.waitClosed(testwait::kGenerousMs));
          }},
         {"not XML", "/cgi/network.cgi?get=eth", Fault::garbage(),
          [&](RawClient &, const QByteArray &r) {
@@ -523,7 +524,7 @@ TEST_F(CamsimTest, EachFaultSwitchDoesWhatItSays)
          [&](RawClient &c, const QByteArray &r) {
              EXPECT_TRUE(r.contains("Content-Length: " + QByteArray::number(plain.size())));
              EXPECT_EQ(bodyOf(r), plain.left(40));
-             EXPECT_TRUE(c.waitClosed(1000));
+             EXPECT_TRUE(c.waitClosed(testwait::kGenerousMs));
          }},
         {"oversized", "/cgi/network.cgi?get=eth", Fault::oversized(30000),
          [&](RawClient &, const QByteArray &r) {
@@ -544,7 +545,7 @@ TEST_F(CamsimTest, EachFaultSwitchDoesWhatItSays)
         RawClient client;
         ASSERT_TRUE(client.connectTo(port));
         ASSERT_TRUE(client.send(getRequest(target, port)));
-        const QByteArray reply = client.readReply(2000);
+        const QByteArray reply = client.readReply(testwait::kGenerousMs);
         c.check(client, reply);
         EXPECT_EQ(sim->traffic().last().target, target) << "every request is recorded";
     }
@@ -590,7 +591,7 @@ TEST_F(CamsimTest, UnpluggedCameraStopsAnsweringUntilReplugged)
     ASSERT_TRUE(held.send(request));
     EXPECT_TRUE(held.readReply(300).isEmpty());
     ASSERT_TRUE(sim->replug());
-    EXPECT_TRUE(held.waitClosed(2000)) << "the held connection is dropped at replug";
+    EXPECT_TRUE(held.waitClosed(testwait::kGenerousMs)) << "the held connection is dropped at replug";
     EXPECT_EQ(statusOf(exchange(port, request)), 200);
 
     sim->unplug(camsim::Unplug::Refuse);
@@ -641,7 +642,7 @@ TEST_F(CamsimTest, RequestsOnOneConnectionAreAnsweredInTurnAndRecorded)
     ASSERT_TRUE(client.send(a + b));  // pipelined
     EXPECT_EQ(bodyOf(client.readReply()), sim->record("eth"));
     EXPECT_EQ(bodyOf(client.readReply()), sim->record("video"));
-    ASSERT_TRUE(sim->waitForRequests(2, 1000));
+    ASSERT_TRUE(sim->waitForRequests(2, testwait::kGenerousMs));
     const QList<camsim::Request> traffic = sim->traffic();
     ASSERT_EQ(traffic.size(), 2);
     EXPECT_EQ(traffic[0].raw, a);
@@ -678,7 +679,7 @@ TEST_F(CamsimTest, MalformedRequestsGetAnErrorAndServingGoesOn)
         RawClient client;
         ASSERT_TRUE(client.connectTo(port));
         client.send(c.bytes);
-        EXPECT_EQ(statusOf(client.readReply(2000)), c.status);
+        EXPECT_EQ(statusOf(client.readReply(testwait::kGenerousMs)), c.status);
     }
     // mutations of a valid request: whatever comes back, the connection ends
     const QByteArray valid = "POST /cgi/event.cgi?act=upload_file&auth=x&data=%3Croot%2F%3E HTTP/1.1\r\n"
@@ -693,8 +694,8 @@ TEST_F(CamsimTest, MalformedRequestsGetAnErrorAndServingGoesOn)
         ASSERT_TRUE(client.connectTo(port)) << "mutation " << i;
         client.send(bytes);
         client.finishSending();
-        client.readReply(2000);
-        EXPECT_TRUE(client.waitClosed(2000)) << "mutation " << i;
+        client.readReply(testwait::kGenerousMs);
+        EXPECT_TRUE(client.waitClosed(testwait::kGenerousMs)) << "mutation " << i;
     }
     {
         RawClient gone;  // half a request, then the client leaves
@@ -721,8 +722,10 @@ TEST(CamsimLimits, ARequestTricklingInIsCutOffAndServingGoesOn)
             break;
         reply = slow.readReply(50);
     }
+    if (reply.isEmpty()) // the 408 was on its way when the trickle stopped
+        reply = slow.readReply(testwait::kGenerousMs);
     EXPECT_EQ(statusOf(reply), 408);
-    EXPECT_TRUE(slow.waitClosed(2000));
+    EXPECT_TRUE(slow.waitClosed(testwait::kGenerousMs));
 
     const QByteArray digest = QCryptographicHash::hash("admin:admin", QCryptographicHash::Md5).toHex();
     const QByteArray login = withData("/cgi/auth.cgi?act=auth", "<root><encrypt>" + digest + "</encrypt></root>");

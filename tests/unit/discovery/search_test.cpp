@@ -1,6 +1,7 @@
 // The search receiver on a loopback socket (no group, no broadcast: replies
 // are sent to 127.0.0.1 directly), and the controller's argument rules.
 
+#include "../../common/waits.h"
 #include "base/event_sink.h"
 #include "core_base/socket/hsocket.h"
 #include "discovery/datagram.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <net/if.h>
+#include <poll.h>
 
 #include <stdexcept>
 
@@ -93,11 +95,14 @@ TEST(SearchReceiver, ReportsRepliesOfItsOwnNetworkOnly)
         CRecvThread receiver(sink);
         EXPECT_EQ(receiver.start(nullptr, LocalAddress()), -1);
         ASSERT_EQ(receiver.start(&socket, LocalAddress{"127.0.0.1", "lo", c.workerInterface}), 0);
-        // Five datagrams wait in the socket; once they are read, the receiver
-        // only meets its 200 ms time-outs.
-        for (int round = 0; round < 100 && namesSeen().size() < c.expected.size(); ++round)
-            QThread::msleep(20);
-        QThread::msleep(300);
+        // Five datagrams wait in the socket: the receiver has taken them all
+        // once none is left, and has handled them once the expected devices
+        // are reported (a late report of another would show after the join).
+        const auto handled = [&] {
+            pollfd pending{socket.Handle(), POLLIN, 0};
+            return poll(&pending, 1, 0) == 0 && namesSeen().size() >= c.expected.size();
+        };
+        EXPECT_TRUE(testwait::until(handled));
         receiver.clearRunning();
         receiver.wait();
         EXPECT_EQ(namesSeen(), c.expected);

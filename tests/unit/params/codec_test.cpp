@@ -216,6 +216,8 @@ TEST(EncodeConversion, WritesEachKind)
         {number("v", M(Probe, year)).year1900(), "2026"},
         {number("v", M(Probe, u16)).thousand(), "4660000"},
         {number("v", M(Probe, u32)).thousand(), "4294967295"},
+        // 8 bytes: a value whose thousandfold exceeds the 64-bit range saturates too.
+        {number("v", part("when", offsetof(Probe, when), 8)).thousand(), "4294967295"},
         {dateTime("v", M(Probe, when)), "20260102030405678"},
         {hexBytes("v", M(Probe, grid)), "ab0100ff"},
         {digits("v", M(Probe, digits)), "123"},

@@ -68,7 +68,7 @@ TEST(TypeTable, DirectionsOfTheBuiltRecords)
         {ORKNET_CFG_REBOOT_SCHEME, true, true},   {ORKNET_CFG_SD, true, false},
         {ORKNET_CFG_SYSMODULE, true, false},      {ORKNET_CFG_RESOURCE_MONITOR, true, false},
         {ORKNET_CFG_SYS_CAP_ALL, true, false},    {ORKNET_CFG_USER_LINKS, true, false},
-        {ORKNET_CFG_NASINFO, true, false},        {ORKNET_CFG_TRACK, false, false},
+        {ORKNET_CFG_NASINFO, true, false},        {ORKNET_CFG_TRACK, true, false},
     };
     for (const Row &row : rows) {
         const TypeRow *type = findType(row.code);

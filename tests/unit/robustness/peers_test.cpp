@@ -5,7 +5,8 @@
 
 #include "mutator.h"
 
-#include "base/timing.h"
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "session/logon_obj.h"
 #include "session/upload_obj.h"
 #include "test_peer.h"
@@ -121,7 +122,7 @@ const std::vector<Behaviour> &behaviours()
 Peer::Script hostileCgi(const Behaviour &behaviour)
 {
     return [&behaviour](int fd, Peer &) {
-        const std::string request = testpeer::readFor(fd, 2000, "\r\n\r\n");
+        const std::string request = testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
         if (request.find("act=auth&") != std::string::npos) {
             testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 44\r\n\r\n"
                                    "<root><code>0</code><authid>ab12</authid></root>");
@@ -131,24 +132,22 @@ Peer::Script hostileCgi(const Behaviour &behaviour)
     };
 }
 
-class HostilePeers : public ::testing::Test
-{
-protected:
-    void SetUp() override { Timing::setScalePercent(4); }
-    void TearDown() override { Timing::setScalePercent(100); }
-};
+// What must succeed (a login to the device before it turns hostile) runs
+// with the real time-outs; the hostile exchanges with shortened ones, since
+// they end in an error whatever the time-outs are (see time_scale.h).
 
-TEST_F(HostilePeers, CgiExchangesEndWithAnError)
+TEST(HostilePeers, CgiExchangesEndWithAnError)
 {
     for (const Behaviour &behaviour : behaviours()) {
         SCOPED_TRACE(behaviour.name);
         {
             // The login itself against the hostile device.
             Peer peer([&behaviour](int fd, Peer &) {
-                testpeer::readFor(fd, 2000, "\r\n\r\n");
+                testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
                 behaviour.act(fd);
             });
             const auto session = CLogonObj::create(nullptr);
+            testwait::ScopedTimeScale shorter(4);
             EXPECT_NE(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
         }
         {
@@ -156,6 +155,7 @@ TEST_F(HostilePeers, CgiExchangesEndWithAnError)
             Peer peer(hostileCgi(behaviour));
             const auto session = CLogonObj::create(nullptr);
             ASSERT_EQ(session->login("127.0.0.1", peer.port(), "admin", "admin", 0), ORKNET_OK);
+            testwait::ScopedTimeScale shorter(4);
             session->keepAliveExchange();
             session->heartbeatTick(); // keep-alive, then a login again once the failures pass the silent ones
             session->heartbeatTick();
@@ -172,9 +172,9 @@ TEST_F(HostilePeers, CgiExchangesEndWithAnError)
     }
 }
 
-TEST_F(HostilePeers, StreamLoginsEnd)
+TEST(HostilePeers, StreamLoginsEnd)
 {
-    Timing::setScalePercent(1); // the update login waits 30 s at real periods
+    testwait::ScopedTimeScale shorter(1); // the update login waits 30 s at real periods
     for (const Behaviour &behaviour : behaviours()) {
         SCOPED_TRACE(behaviour.name);
         Peer peer([&behaviour](int fd, Peer &) {
@@ -191,9 +191,8 @@ TEST_F(HostilePeers, StreamLoginsEnd)
     }
 }
 
-TEST_F(HostilePeers, UpdateWaitEndsOnAHostileDevice)
+TEST(HostilePeers, UpdateWaitEndsOnAHostileDevice)
 {
-    Timing::setScalePercent(1); // the device's write phase may last 300 s at real periods
     QTemporaryFile image;
     ASSERT_TRUE(image.open());
     QByteArray header(48, '\0');
@@ -220,18 +219,19 @@ TEST_F(HostilePeers, UpdateWaitEndsOnAHostileDevice)
             behaviour = std::string(b.name) == name ? &b : behaviour;
         ASSERT_TRUE(behaviour);
         Peer peer([behaviour, prepare](int fd, Peer &) {
-            readCount(fd, StreamHeader::kSize + UpdateProtocol::kLoginBodySize, 2000);
+            readCount(fd, StreamHeader::kSize + UpdateProtocol::kLoginBodySize, testwait::kGenerousMs);
             std::string accept(316, '\0');
             accept[0] = char(0x77);
             accept[1] = char(0x88);
             accept[4] = char(292 & 0xFF);
             accept[5] = char(292 >> 8);
             testpeer::writeAll(fd, accept);
-            readCount(fd, prepare ? StreamHeader::kSize : StreamHeader::kSize + 1048, 2000);
+            readCount(fd, prepare ? StreamHeader::kSize : StreamHeader::kSize + 1048, testwait::kGenerousMs);
             behaviour->act(fd);
         });
         CUploadObj update(nullptr);
         ASSERT_EQ(update.login("127.0.0.1", peer.port(), "admin", "admin"), ORKNET_OK);
+        testwait::ScopedTimeScale shorter(1); // the device's write phase may last 300 s at real periods
         const int32_t result = update.update(image.fileName().toUtf8().constData(), 0);
         EXPECT_NE(result, ORKNET_OK);
     }

@@ -1,6 +1,7 @@
 // The CGI connection and the stream connection against small TCP peers on
 // 127.0.0.1.
 
+#include "../../common/waits.h"
 #include "connection/cgi_connection.h"
 #include "connection/net_channel.h"
 #include "connection/stream_connection.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,23 @@ using testpeer::Peer;
 
 namespace {
 
-/** A peer that records what it receives for @p listenMs and then closes. */
-Peer::Script recordFor(int listenMs)
+/** A peer that records what it receives until the client closes the connection. */
+Peer::Script recordUntilClosed()
 {
-    return [listenMs](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, listenMs)); };
+    return [](int fd, Peer &peer) { peer.record(testpeer::readFor(fd, testwait::kGenerousMs)); };
+}
+
+/** Silence until the client closes the connection. */
+void holdUntilClosed(int fd)
+{
+    testpeer::readFor(fd, testwait::kGenerousMs);
 }
 
 } // namespace
 
 TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
 {
-    Peer peer(recordFor(50));
+    Peer peer(recordUntilClosed());
     testpeer::ClosedPort closed;
     const struct {
         QByteArray host;
@@ -57,7 +65,7 @@ TEST(Channel, ConnectRefusesUnusableAddressesWithoutTrying)
 
 TEST(Channel, SendsTheRequestTextOnceWithTheConnectedAddress)
 {
-    Peer peer(recordFor(300));
+    Peer peer(recordUntilClosed());
     CCgiConnection cgi;
     EXPECT_EQ(cgi.sendRequest("/cgi/x.cgi?a=1"), ORKNET_ERR_FAILED); // not connected
     ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
@@ -72,7 +80,7 @@ TEST(Channel, SendsTheRequestTextOnceWithTheConnectedAddress)
     EXPECT_EQ(cgi.receive(nullptr, 8, 1, 10), ORKNET_ERR_FAILED);
     EXPECT_EQ(cgi.receiveReply(buffer, 0, 10), ORKNET_ERR_FAILED);
 
-    testpeer::pause(400);
+    ASSERT_TRUE(testwait::until([&] { return peer.finished() == 1; }));
     const std::string expected = "GET /cgi/x.cgi?a=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.port())
                                  + "\r\nAccept: */*\r\ncache-control: no-cache\r\n"
                                    "content-type: multipart/form-data\r\n\r\ntail";
@@ -82,53 +90,58 @@ TEST(Channel, SendsTheRequestTextOnceWithTheConnectedAddress)
 TEST(Channel, WholeReplyReading)
 {
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    // A reply that arrives whole ends the read at once: those cases allow a
+    // generous time-out. The cases that read until the time-out hold the
+    // connection open until the client gives up.
+    constexpr uint32_t kWhole = testwait::kGenerousMs;
     const struct {
         const char *name;
         Peer::Script script;
         uint32_t capacity;
+        uint32_t timeoutMs;
         int32_t result; // count, or ORKNET_ERR_NETWORK for an empty read
         std::string text;
     } cases[] = {
         {"two segments 200 ms apart",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "<roo");
              testpeer::pause(200);
              testpeer::writeAll(fd, "t/>   ");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, int32_t(header.size() + 10), header + "<root/>   "},
+         1024, kWhole, int32_t(header.size() + 10), header + "<root/>   "},
         {"headers, then the body 200 ms later, without a Content-Length",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n");
              testpeer::pause(200);
              testpeer::writeAll(fd, "<a/>");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"answer and close at once",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n<a/>");
          },
-         1024, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
+         1024, kWhole, 23, "HTTP/1.1 200 OK\r\n\r\n<a/>"},
         {"reply larger than the buffer",
          [&](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, header + "0123456789");
-             testpeer::readFor(fd, 500);
+             holdUntilClosed(fd);
          },
-         16, 16, header.substr(0, 16)},
+         16, kWhole, 16, header.substr(0, 16)},
         {"no header end: read until the time-out",
          [](int fd, Peer &) {
-             testpeer::readFor(fd, 1000, "\r\n\r\n");
+             testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
              testpeer::writeAll(fd, "HTTP/1.1 200");
-             testpeer::readFor(fd, 1000);
+             holdUntilClosed(fd);
          },
-         1024, 12, "HTTP/1.1 200"},
-        {"silence", [](int fd, Peer &) { testpeer::readFor(fd, 1000); }, 1024, ORKNET_ERR_NETWORK, ""},
-        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024,
+         1024, 1500, 12, "HTTP/1.1 200"},
+        {"silence", [](int fd, Peer &) { holdUntilClosed(fd); }, 1024, 400, ORKNET_ERR_NETWORK, ""},
+        {"closed without a reply", [](int fd, Peer &) { testpeer::readFor(fd, 100, "\r\n\r\n"); }, 1024, 400,
          ORKNET_ERR_NETWORK, ""},
     };
     for (const auto &c : cases) {
@@ -137,7 +150,7 @@ TEST(Channel, WholeReplyReading)
         ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
         ASSERT_EQ(cgi.sendRequest("/cgi/x"), ORKNET_OK);
         std::vector<char> buffer(c.capacity, '\0');
-        const int32_t got = cgi.receiveReply(buffer.data(), c.capacity, 400);
+        const int32_t got = cgi.receiveReply(buffer.data(), c.capacity, c.timeoutMs);
         EXPECT_EQ(got, c.result) << c.name;
         if (got > 0) {
             EXPECT_EQ(std::string(buffer.data(), size_t(got)), c.text) << c.name;
@@ -152,14 +165,15 @@ TEST(Channel, RequestTextIsCutAtTheConnectionsBufferAndAConnectReplacesTheOpenOn
     // connection into 20480: a longer request text is cut there.
     const QByteArray query = "/" + QByteArray(30000, 'q');
     for (const size_t capacity : {Cgi::kKeepAliveRequestSize, Cgi::kRequestSize}) {
-        Peer peer(recordFor(300));
+        Peer peer(recordUntilClosed());
         CCgiConnection cgi(capacity);
         ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK);
         ASSERT_EQ(cgi.connect("127.0.0.1", peer.port(), 1000), ORKNET_OK); // the first one is closed
         EXPECT_EQ(cgi.sendRequest(query), ORKNET_OK);
         cgi.disconnect();
         EXPECT_EQ(cgi.sendRequest(query), ORKNET_ERR_FAILED);
-        testpeer::pause(800); // the peer records for 300 ms from the accept
+        // Both connections served: the first closed by the second connect, the second by the disconnect.
+        ASSERT_TRUE(testwait::until([&] { return peer.finished() == 2 && peer.idle(); }));
         EXPECT_EQ(peer.accepted(), 2);
         EXPECT_EQ(peer.received().size(), capacity - 1) << capacity;
         EXPECT_EQ(peer.received().rfind("GET /qqq", 0), 0u);
@@ -168,11 +182,12 @@ TEST(Channel, RequestTextIsCutAtTheConnectionsBufferAndAConnectReplacesTheOpenOn
 
 TEST(Channel, StreamConnectionKeepsItsChannelUntilAFailure)
 {
-    Peer peer([](int fd, Peer &p) {
-        p.record(testpeer::readFor(fd, 600, "data"));
-        testpeer::pause(300); // the first receive times out meanwhile
+    std::atomic<bool> firstReceiveOver{false};
+    Peer peer([&firstReceiveOver](int fd, Peer &p) {
+        p.record(testpeer::readFor(fd, testwait::kGenerousMs, "data"));
+        testwait::until([&] { return firstReceiveOver.load(); }); // the first receive times out meanwhile
         testpeer::writeAll(fd, "answer");
-        testpeer::readFor(fd, 500);
+        holdUntilClosed(fd);
     });
     CStreamConnection stream;
     char buffer[16] = {};
@@ -186,7 +201,8 @@ TEST(Channel, StreamConnectionKeepsItsChannelUntilAFailure)
     EXPECT_EQ(stream.sendFrame(header, "data", 4, 1, 500), 28);
     EXPECT_EQ(stream.receive(buffer, sizeof buffer, 100), 0); // nothing yet: connection kept
     EXPECT_TRUE(stream.isConnected());
-    EXPECT_EQ(stream.receive(buffer, sizeof buffer, 1000), 6);
+    firstReceiveOver = true;
+    EXPECT_EQ(stream.receive(buffer, sizeof buffer, testwait::kGenerousMs), 6);
     EXPECT_EQ(std::string(buffer, 6), "answer");
 
     EXPECT_EQ(stream.send("x", 0, 1, 100), ORKNET_ERR_FAILED); // a failed send drops the connection

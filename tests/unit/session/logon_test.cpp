@@ -1,8 +1,9 @@
 // CLogonObj: login, logout and the heartbeat against the camera simulator
 // and against scripted peers for replies the simulator does not give.
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "api/library_manager.h"
-#include "base/timing.h"
 #include "connection/cgi.h"
 #include "session/logon_obj.h"
 #include "test_peer.h"
@@ -81,7 +82,7 @@ public:
         return codes;
     }
 
-    bool waitFor(size_t count, int timeoutMs)
+    bool waitFor(size_t count, int timeoutMs = testwait::kGenerousMs)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
@@ -95,6 +96,9 @@ private:
     std::function<void(const Event &)> m_hook;
 };
 
+// The exchanges run with the library's real time-outs: the camera answers at
+// once, and a loaded machine cannot make a healthy exchange time out. Only
+// the steps that wait for a silent camera shorten them (ScopedTimeScale).
 class LogonTest : public ::testing::Test
 {
 protected:
@@ -103,14 +107,9 @@ protected:
         ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
         CLibraryManager::instance().setEventCallback(&EventLog::callback);
         EventLog::instance().reset();
-        Timing::setScalePercent(20);
     }
 
-    void TearDown() override
-    {
-        Timing::setScalePercent(100);
-        EventLog::instance().reset();
-    }
+    void TearDown() override { EventLog::instance().reset(); }
 
     std::shared_ptr<CLogonObj> loggedIn(uint32_t userValue = 77)
     {
@@ -129,7 +128,7 @@ protected:
 Peer::Script answer(std::function<std::string(const std::string &request)> replyFor)
 {
     return [replyFor](int fd, Peer &peer) {
-        const std::string request = testpeer::readFor(fd, 2000, "\r\n\r\n");
+        const std::string request = testpeer::readFor(fd, testwait::kGenerousMs, "\r\n\r\n");
         peer.record(request);
         testpeer::writeAll(fd, replyFor(request));
         testpeer::readFor(fd, 100);
@@ -214,6 +213,10 @@ TEST_F(LogonTest, LoginReplyRules)
          ORKNET_DEV_OK_NOTICE, "abc"},
         {"refusal code", httpReply("<root><code>532225</code></root>"), 532225, ""},
         {"neither element", httpReply("<root><x/></root>"), ORKNET_ERR_FAILED, ""},
+        // A login accepted without an authid gives no session.
+        {"code 0 without authid", httpReply("<root><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"notice code without authid", httpReply("<root><code>532379</code></root>"), ORKNET_ERR_FAILED, ""},
+        {"empty authid", httpReply("<root><authid></authid><code>0</code></root>"), ORKNET_ERR_FAILED, ""},
         {"no empty line", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", ORKNET_ERR_FAILED, ""},
         {"body not XML", httpReply("authid=abc"), ORKNET_ERR_FAILED, ""},
         {"nothing at all", "", ORKNET_ERR_NETWORK, ""},
@@ -289,6 +292,7 @@ TEST_F(LogonTest, HeartbeatTickSequence)
         std::function<void()> before;
         int32_t event; // 0: no event
         int logins;    // login requests so far
+        bool silent = false; // the tick waits out the receive time-out (shortened)
     } steps[] = {
         {"healthy", [] {}, ORKNET_EVENT_ONLINE, 1},
         {"unplugged: first failure is silent", [&] { sim.unplug(camsim::Unplug::Refuse); }, 0, 1},
@@ -306,12 +310,15 @@ TEST_F(LogonTest, HeartbeatTickSequence)
         {"stale again: silent", [] {}, 0, 2},
         {"stale after two failures: re-login", [] {}, ORKNET_EVENT_ONLINE, 3},
         {"camera rebooted", [&] { sim.dropSessions(); }, ORKNET_EVENT_ONLINE, 4},
-        {"silent camera", [&] { sim.unplug(camsim::Unplug::Silent); }, 0, 4},
+        {"silent camera", [&] { sim.unplug(camsim::Unplug::Silent); }, 0, 4, true},
     };
     for (const auto &step : steps) {
         EventLog::instance().reset();
         step.before();
-        session->heartbeatTick();
+        {
+            testwait::ScopedTimeScale shorter(step.silent ? 10 : 100);
+            session->heartbeatTick();
+        }
         const std::vector<EventLog::Event> events = EventLog::instance().events();
         if (step.event == 0) {
             EXPECT_TRUE(events.empty()) << step.what;
@@ -349,14 +356,13 @@ TEST_F(LogonTest, PortChangeTakesEffectAtTheNextTick)
 
 TEST_F(LogonTest, HeartbeatThreadFirstTickAtOnceAndCloseWaitsForTheTick)
 {
-    Timing::setScalePercent(100); // the real 3 s period
     const auto session = loggedIn();
     sim.setFault(QString::fromLatin1(camsim::kKeepAliveRoute), camsim::Fault::delay(300));
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK);
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK); // a running heartbeat goes on
     EXPECT_TRUE(session->isHeartbeatOpen());
     // The first keep-alive goes out at once, not after the period.
-    ASSERT_TRUE(sim.waitForRequests(1, 2000, QString::fromLatin1(camsim::kKeepAliveRoute)));
+    ASSERT_TRUE(sim.waitForRequests(1, testwait::kGenerousMs, QString::fromLatin1(camsim::kKeepAliveRoute)));
     EXPECT_EQ(session->closeHeartbeat(), ORKNET_OK);
     // The tick in progress was finished before close returned.
     EXPECT_EQ(EventLog::instance().codes(), std::vector<int32_t>{ORKNET_EVENT_ONLINE});
@@ -367,7 +373,7 @@ TEST_F(LogonTest, HeartbeatThreadFirstTickAtOnceAndCloseWaitsForTheTick)
     sim.clearFaults();
     EventLog::instance().reset();
     EXPECT_EQ(session->openHeartbeat(), ORKNET_OK);
-    EXPECT_TRUE(EventLog::instance().waitFor(1, 2000));
+    EXPECT_TRUE(EventLog::instance().waitFor(1));
     EXPECT_EQ(session->logout(), ORKNET_OK); // logout closes the heartbeat first
     EXPECT_FALSE(session->isHeartbeatOpen());
 }

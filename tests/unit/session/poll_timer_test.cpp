@@ -1,5 +1,6 @@
 // CPollTimer: the expiry rules the heartbeat and the search loops rely on.
 
+#include "../../common/waits.h"
 #include "base/poll_timer.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,18 @@ TEST(PollTimer, ExpiryRules)
     EXPECT_TRUE(timer.expired());
     EXPECT_FALSE(timer.expired());
 
-    // A period long enough that a loaded machine does not pass it between
-    // two statements.
-    timer.start(300, false);
+    // Not yet due: a period no loaded machine passes between two statements.
+    timer.start(60000, false);
     EXPECT_FALSE(timer.expired());
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
-    EXPECT_TRUE(timer.expired());
-    EXPECT_TRUE(timer.expired()); // a check does not restart the period
     timer.restart();
     EXPECT_FALSE(timer.expired());
+
+    // Due once the period has passed, and until it is restarted.
+    timer.start(2000, false);
+    ASSERT_TRUE(testwait::until([&] { return timer.expired(); }));
+    EXPECT_TRUE(timer.expired()); // a check does not restart the period
+    timer.restart();
+    EXPECT_FALSE(timer.expired()); // counted from now again: 2 s away
 
     timer.stop();
     EXPECT_FALSE(timer.isActive());

@@ -3,7 +3,8 @@
 
 // A small TCP peer on 127.0.0.1 for the channel tests: it accepts
 // connections on an ephemeral port and runs a script on each, on a thread of
-// its own. Every wait is bounded, so a broken test ends instead of hanging.
+// its own. Every wait is bounded, so a broken test ends instead of hanging;
+// the bounds are generous, so a loaded machine does not end a test early.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -90,6 +91,17 @@ public:
 
     uint16_t port() const { return m_port; }
     int accepted() const { return m_accepted; }
+    /** Connections whose script has ended (and which the peer has closed). */
+    int finished() const { return m_finished; }
+
+    /** True when no script runs and no connection waits to be accepted: every
+     *  connection made so far has been served. */
+    bool idle() const
+    {
+        std::lock_guard<std::mutex> lock(m_acceptLock);
+        pollfd p{m_listener, POLLIN, 0};
+        return m_finished == m_accepted && poll(&p, 1, 0) == 0;
+    }
 
     /** Everything received, as the scripts recorded it with record(). */
     std::string received() const
@@ -106,18 +118,24 @@ public:
 private:
     void serve()
     {
-        // At most 10 s of serving, whatever the test does.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // At most 60 s of serving, whatever the test does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!m_stop && std::chrono::steady_clock::now() < deadline) {
             pollfd p{m_listener, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0)
                 continue;
-            const int fd = ::accept(m_listener, nullptr, nullptr);
+            int fd = -1;
+            {
+                std::lock_guard<std::mutex> lock(m_acceptLock);
+                fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd >= 0)
+                    ++m_accepted;
+            }
             if (fd < 0)
                 continue;
-            ++m_accepted;
             m_script(fd, *this);
             ::close(fd);
+            ++m_finished;
         }
     }
 
@@ -126,6 +144,8 @@ private:
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
+    std::atomic<int> m_finished{0};
+    mutable std::mutex m_acceptLock;
     mutable std::mutex m_lock;
     std::string m_received;
     std::thread m_thread;

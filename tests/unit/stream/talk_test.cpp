@@ -2,8 +2,9 @@
 
 #include "workers/talk_obj.h"
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "base/event_sink.h"
-#include "base/timing.h"
 
 #include "stream_testing.h"
 
@@ -31,13 +32,10 @@ class TalkTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(20); // the 5 s handshake wait: 1 s
         sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
-
-    void TearDown() override { Timing::setScalePercent(100); }
 
     /** Where the sessions of the test raise their events. */
     const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
@@ -45,7 +43,7 @@ protected:
     camsim::TalkSession closedSession(CTalkObj &talk)
     {
         talk.logout();
-        EXPECT_TRUE(server.waitFor([](const auto &s) { return !s.empty() && s.back().closed; }, 5000));
+        EXPECT_TRUE(server.waitFor([](const auto &s) { return !s.empty() && s.back().closed; }, testwait::kGenerousMs));
         return server.sessions().back();
     }
 
@@ -83,7 +81,11 @@ TEST_F(TalkTest, HandshakeAndTheDevicesAnswers)
         server.setOptions(options);
 
         CTalkObj talk(sink);
-        EXPECT_EQ(talk.login("127.0.0.1", server.port(), 77), c.expected);
+        {
+            // The 5 s handshake wait shortened for the silent device: 0.5 s.
+            testwait::ScopedTimeScale shorter(c.answer == Answer::Silent ? 10 : 100);
+            EXPECT_EQ(talk.login("127.0.0.1", server.port(), 77), c.expected);
+        }
         const char frame[] = "abc";
         EXPECT_EQ(talk.sendData(frame, 3) > 0, c.carriesAudio);
         const camsim::TalkSession seen = closedSession(talk);
@@ -138,14 +140,16 @@ TEST_F(TalkTest, LogoutOnAnotherThreadNeverCutsAFrame)
     ASSERT_EQ(talk.login("127.0.0.1", server.port(), 1), ORKNET_OK);
     const QByteArray audio(4000, 'a');
     std::atomic<int> sent{0};
+    std::atomic<bool> done{false};
     std::thread sender([&] {
         for (int i = 0; i < 400; ++i) {
             if (talk.sendData(audio.constData(), uint32_t(audio.size())) > 0)
                 ++sent;
         }
+        done = true;
     });
-    for (int i = 0; i < 2000 && sent.load() < 20; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The logout comes while frames are going out.
+    testwait::until([&] { return sent.load() >= 20 || done.load(); });
     const camsim::TalkSession seen = closedSession(talk);
     sender.join();
 

@@ -3,8 +3,9 @@
 
 #include "session/upload_obj.h"
 
+#include "../../common/time_scale.h"
+#include "../../common/waits.h"
 #include "base/event_sink.h"
-#include "base/timing.h"
 
 #include "stream_testing.h"
 
@@ -33,13 +34,10 @@ class UploadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Timing::setScalePercent(5); // 30 s login wait: 1.5 s; 20 s prepare wait: 1 s
         sink->setCallback(&EventRecorder::callback);
         EventRecorder::clear();
         ASSERT_TRUE(server.start());
     }
-
-    void TearDown() override { Timing::setScalePercent(100); }
 
     /** Where the sessions of the test raise their events. */
     const std::shared_ptr<CEventSink> sink = std::make_shared<CEventSink>();
@@ -56,7 +54,7 @@ protected:
     camsim::UpdateSession finish(std::unique_ptr<CUploadObj> session)
     {
         session->logout();
-        EXPECT_TRUE(server.waitFor(closedAll, 5000));
+        EXPECT_TRUE(server.waitFor(closedAll, testwait::kGenerousMs));
         return server.sessions().back();
     }
 
@@ -100,12 +98,16 @@ TEST_F(UploadTest, LoginMessageAndTheDevicesAnswers)
         const size_t before = server.sessions().size();
 
         CUploadObj session(sink);
-        EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        {
+            // The 30 s login wait shortened for the silent device: 1.5 s.
+            testwait::ScopedTimeScale shorter(c.mode == Login::Silent ? 5 : 100);
+            EXPECT_EQ(session.login("127.0.0.1", server.port(), "admin", c.password), c.expected);
+        }
         if (c.expected != ORKNET_OK) { // a refused login leaves no connection behind
-            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+            EXPECT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
         }
         session.logout();
-        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, 5000));
+        ASSERT_TRUE(server.waitFor([&](const auto &s) { return s.size() > before && s.back().closed; }, testwait::kGenerousMs));
 
         const camsim::UpdateSession seen = server.sessions().back();
         EXPECT_EQ(seen.user, "admin");
@@ -244,10 +246,11 @@ TEST_F(UploadTest, SilentDeviceGivesFailedAfterTheWait)
         server.setOptions(options);
 
         auto session = loggedIn();
-        Timing::setScalePercent(c.scalePercent);
-        EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
-                  ORKNET_ERR_FAILED);
-        Timing::setScalePercent(5);
+        {
+            testwait::ScopedTimeScale shorter(c.scalePercent);
+            EXPECT_EQ(session->update(imagePath(streamtest::image(100, c.prepare)).toUtf8().constData(), kUserValue),
+                      ORKNET_ERR_FAILED);
+        }
         const camsim::UpdateSession seen = finish(std::move(session));
         EXPECT_EQ(seen.prepareReceived, c.prepare);
         EXPECT_EQ(seen.imageBytes, c.prepare ? 0u : 100u); // no image without the prepare answer

@@ -117,6 +117,16 @@ TEST_F(TwoEth, MissingAndEmptyAttributesAreEmpty)
     EXPECT_EQ(CHXml::ElementAttribute(nullptr, "id"), "");
 }
 
+TEST_F(TwoEth, ChildElementIsTheFirstChildOfThatName)
+{
+    const CHXmlElement *second = xml.SelectElement("root/eth", nullptr, 1);
+    EXPECT_EQ(CHXml::ElementAttribute(CHXml::ChildElement(second, "dns"), "primary"), "1.1.1.1");
+    EXPECT_EQ(CHXml::ChildElement(second, "nosuch"), nullptr);
+    EXPECT_EQ(CHXml::ChildElement(xml.SelectElement("root"), "eth"), xml.SelectElement("root/eth"));
+    EXPECT_EQ(CHXml::ChildElement(nullptr, "dns"), nullptr);
+    EXPECT_EQ(CHXml::ChildElement(second, nullptr), nullptr);
+}
+
 TEST(CHXmlText, FirstChildTextOnly)
 {
     CHXml xml;
