@@ -141,7 +141,8 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, con
  * without waiting for its own thread, which the library joins at the next
  * ORKNET_Logout() or ORKNET_CloseHeartBeat() called outside the event
  * function (waiting, if need be, until that event function has returned),
- * or when it is unloaded.
+ * or when it is unloaded. An event function must therefore not wait for a
+ * thread that is calling ORKNET_Logout() or ORKNET_CloseHeartBeat().
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle);
 
