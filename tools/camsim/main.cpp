@@ -79,7 +79,9 @@ const char kUsage[] =
     "  --verbose            one line per request on stderr\n"
     "\n"
     "Signals: SIGUSR1 unplugs the camera (connections are accepted, nothing is\n"
-    "answered), SIGUSR2 plugs it back; SIGINT and SIGTERM stop it.\n"
+    "answered), SIGUSR2 plugs it back, each acknowledged by the line\n"
+    "{\"plugged\":false} or {\"plugged\":true} on standard output once done;\n"
+    "SIGINT and SIGTERM stop it.\n"
     "  --help               this text\n";
 
 bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
@@ -363,10 +365,15 @@ int main(int argc, char **argv)
         int signal = 0;
         if (sigwait(&stopSignals, &signal) != 0 || signal == SIGINT || signal == SIGTERM)
             break;
-        if (signal == SIGUSR1)
+        if (signal == SIGUSR1) {
             sim.unplug(camsim::Unplug::Silent);
-        else if (!sim.replug())
+        } else if (!sim.replug()) {
             std::fprintf(stderr, "orknet-camsim: %s\n", sim.errorString().toLocal8Bit().constData());
+            continue;
+        }
+        // Whoever sent the signal may wait for this line before it relies on the change.
+        std::fprintf(stdout, "{\"plugged\":%s}\n", signal == SIGUSR1 ? "false" : "true");
+        std::fflush(stdout);
     }
     sim.stop();
     return 0;
