@@ -92,7 +92,9 @@ const char kUsage[] =
     "  --verbose            one line per request on stderr\n"
     "\n"
     "Signals: SIGUSR1 unplugs the cameras (connections are accepted, nothing is\n"
-    "answered), SIGUSR2 plugs them back; SIGINT and SIGTERM stop them.\n"
+    "answered), SIGUSR2 plugs them back, each acknowledged by the line\n"
+    "{\"plugged\":false} or {\"plugged\":true} on standard output once done;\n"
+    "SIGINT and SIGTERM stop them.\n"
     "  --help               this text\n";
 
 bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
@@ -396,13 +398,21 @@ int main(int argc, char **argv)
         int signal = 0;
         if (sigwait(&stopSignals, &signal) != 0 || signal == SIGINT || signal == SIGTERM)
             break;
+        bool done = true;
         for (int i = 0; i < fleet.size(); ++i) {
             camsim::Simulator &camera = fleet.camera(i);
-            if (signal == SIGUSR1)
+            if (signal == SIGUSR1) {
                 camera.unplug(camsim::Unplug::Silent);
-            else if (!camera.replug())
+            } else if (!camera.replug()) {
                 std::fprintf(stderr, "orknet-camsim: %s\n", camera.errorString().toLocal8Bit().constData());
+                done = false;
+            }
         }
+        if (!done)
+            continue;
+        // Whoever sent the signal may wait for this line before it relies on the change.
+        std::fprintf(stdout, "{\"plugged\":%s}\n", signal == SIGUSR1 ? "false" : "true");
+        std::fflush(stdout);
     }
     fleet.stop();
     return 0;
