@@ -303,6 +303,15 @@ TEST(ActionSchemeRecord, FailuresAndTheCallersSize)
     EXPECT_EQ(param->Decode(none.doc, nullptr, uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_NULL_RECORD);
     EXPECT_EQ(param->Decode(none.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_FAILED);
     EXPECT_EQ(param->Decode(otherChannel.doc, record.data(), uint32_t(record.size()), 1, 0, 0), ORKNET_ERR_FAILED);
+    Reply noSource("<root><alarmmodule ch='0'><record seg_mode='3'/></alarmmodule></root>");
+    record.assign(record.size(), 0x5A);
+    EXPECT_EQ(param->Decode(noSource.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_FAILED)
+        << "a module without any alarm source";
+    EXPECT_EQ(record, std::vector<uint8_t>(record.size(), 0)) << "cleared all the same";
+    Reply skippedSource("<root><alarmmodule ch='0'><alarmsource id='16'><record seg_mode='3'/></alarmsource>"
+                        "</alarmmodule></root>");
+    EXPECT_EQ(param->Decode(skippedSource.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_OK)
+        << "a source whose id is skipped is still a source";
 
     // A buffer holding one source and a part of the next: cleared and filled
     // within its size only (the sanitizer build catches a byte beyond it).
