@@ -2,15 +2,7 @@
 # and schedule, a schedule changed with times of the day, and a perimeter
 # rule whose areas are polygons of points.
 set -euo pipefail
-out=$(mktemp)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
-ORKNET_CAMSIM_PASSWORD=demo-pass "$CAMSIM" --http-port 0 --user admin >"$out" &
-pid=$!
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
-port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' "$out")
-[ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-cam="127.0.0.1:$port"
-export ORKNET_PASSWORD=demo-pass
+. "$(dirname "$0")/lib/camera.sh"
 
 echo "Motion detection of channel 1: eight action ids, the detection grid (one bit per cell,"
 echo "as hexadecimal digits) and 28 schedule segments, each with its begin and end as times:"
