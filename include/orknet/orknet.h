@@ -138,7 +138,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, con
  *         unknown handle; ORKNET_ERR_EXCEPTION (session left registered).
  *
  * May be called from the event function: it then stops the heartbeat loop
- * without waiting for its own thread.
+ * without waiting for its own thread, which the library joins at the next
+ * ORKNET_Logout() or ORKNET_CloseHeartBeat() called outside the event
+ * function (waiting, if need be, until that event function has returned),
+ * or when it is unloaded. An event function must therefore not wait for a
+ * thread that is calling ORKNET_Logout() or ORKNET_CloseHeartBeat().
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle);
 
@@ -153,7 +157,12 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle);
 ORKNET_API int32_t ORKNET_CALL ORKNET_OpenHeartBeat(ORKNET_HANDLE handle);
 
 /**
- * Stops the heartbeat and waits for a tick in progress to finish.
+ * Stops the heartbeat and waits for a tick in progress to finish; between
+ * ticks it returns at once.
+ *
+ * Called outside the event function, it also joins the heartbeat threads of
+ * sessions closed or logged out from their own event function, as
+ * ORKNET_Logout() does.
  *
  * @return ORKNET_OK; ORKNET_ERR_PARAM for an unknown handle.
  */

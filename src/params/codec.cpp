@@ -138,7 +138,8 @@ bool entryById(const Element &element, const CHXmlElement *node, uint64_t *index
 bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
                    std::size_t base, const Arguments &args);
 
-void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
+/** Reads @p node into the entry at @p base; false when the node lacks a required child. */
+bool decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
                  std::size_t base, const Arguments &args)
 {
     if (element.custom) {
@@ -147,7 +148,7 @@ void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *n
                                                                                               : target.size - base);
             element.custom->decode(node, target.record + base, uint32_t(room), args);
         }
-        return;
+        return true;
     }
     // Many child texts (a capability list has dozens) are found through one
     // index of the node's children instead of a pass over them for each.
@@ -156,10 +157,16 @@ void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *n
         children.emplace(node);
     for (const Field &field : element.fields)
         decodeField(field, doc, node, children ? &*children : nullptr, target, base, args);
-    for (const Element &child : element.children)
-        decodeElement(child, doc, node, target, base, args);
+    bool complete = true;
+    for (const Element &child : element.children) {
+        if (!decodeElement(child, doc, node, target, base, args) && (child.flags & kRequired))
+            complete = false;
+    }
+    return complete;
 }
 
+/** Reads the node (or nodes) of @p element below @p parent; false when there is none (for a single
+ *  element: or its node lacks a required child). */
 bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
                    std::size_t base, const Arguments &args)
 {
@@ -171,9 +178,7 @@ bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement 
     const std::size_t first = base + element.offset;
     if (!element.repeated()) {
         const CHXmlElement *node = locate(element, doc, parent, path, args);
-        if (node)
-            decodeEntry(element, doc, node, target, first, args);
-        return node != nullptr;
+        return node && decodeEntry(element, doc, node, target, first, args);
     }
     const auto nodes = doc.SelectNodes(path, parent);
     const int found = CHXml::NodeCount(nodes);

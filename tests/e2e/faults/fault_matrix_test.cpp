@@ -71,8 +71,24 @@ public:
         m_process.waitForFinished(kBoundMs);
     }
     bool running() const { return http != 0; }
-    /** SIGUSR1 unplugs the camera (silent), SIGUSR2 plugs it back. */
-    void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
+    /** Unplugs the camera (silent) or plugs it back, and waits until it says it has. */
+    bool setPlugged(bool plugged)
+    {
+        ::kill(pid_t(m_process.processId()), plugged ? SIGUSR2 : SIGUSR1);
+        const QByteArray acknowledged = plugged ? QByteArrayLiteral("{\"plugged\":true}")
+                                                : QByteArrayLiteral("{\"plugged\":false}");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kBoundMs) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(kBoundMs))
+                return false;
+            while (m_process.canReadLine()) {
+                if (m_process.readLine().trimmed() == acknowledged)
+                    return true;
+            }
+        }
+        return false;
+    }
 
     quint16 http = 0, update = 0, talk = 0;
 
@@ -308,14 +324,14 @@ TEST_F(FaultMatrix, HttpExchanges)
                 // Logged in first, then unplugged for the exchange under test.
                 auto session = newSession();
                 ASSERT_EQ(login(camera, session), ORKNET_OK);
-                camera.signal(SIGUSR1);
+                ASSERT_TRUE(camera.setPlugged(false));
                 switch (exchange) {
                 case Exchange::Login: outcome.faulty = login(camera, newSession()); break;
                 case Exchange::Get: outcome.faulty = getTime(session); break;
                 case Exchange::Set: outcome.faulty = setTime(session); break;
                 case Exchange::Logout: outcome.faulty = session->logout(); break;
                 }
-                camera.signal(SIGUSR2);
+                ASSERT_TRUE(camera.setPlugged(true));
                 // Plugged back: the camera answers again (its replug closes what it held).
                 auto fresh = newSession();
                 outcome.next = login(camera, fresh);
@@ -349,11 +365,11 @@ TEST_F(FaultMatrix, Heartbeat)
         ASSERT_EQ(login(camera, session), ORKNET_OK);
         Events::instance().clear();
         if (unplug)
-            camera.signal(SIGUSR1);
+            ASSERT_TRUE(camera.setPlugged(false));
         ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
         if (unplug) {
             EXPECT_EQ(Events::instance().until(kOffline), std::vector<int32_t>{kOffline});
-            camera.signal(SIGUSR2);
+            ASSERT_TRUE(camera.setPlugged(true));
         }
         const std::vector<int32_t> events = Events::instance().until(kOnline);
         EXPECT_EQ(events, f.heartbeat);

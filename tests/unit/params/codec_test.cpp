@@ -729,6 +729,25 @@ TEST(RecordOptions, NullRecordMissingElementAndNoRecordCode)
     EXPECT_EQ(DecodeRecord(strict, strict.elements, noRecord.doc, &record, 2, 0, 0), ORKNET_DEV_NO_RECORD);
     EXPECT_EQ(paramtest::hexOf(record), "eeee") << "a no-record reply touches nothing";
 
+    // A node lacking a required child counts as missing, whether the child is single or repeated.
+    static const Field childFields[] = {number("b", M(Entry, b))};
+    static const Element single_[] = {element("c", childFields).required()};
+    static const Element repeated_[] = {element("c", childFields).byPosition(1, sizeof(Entry)).required()};
+    Reply childless("<root><e a='1'><other b='3'/></e></root>");
+    Reply complete("<root><e a='1'><c b='2'/></e></root>");
+    for (Span<Element> children : {Span<Element>(single_), Span<Element>(repeated_)}) {
+        const Element parent[] = {element("e", kEntryFields).withChildren(children)};
+        const RecordKind kind =
+            makeKind("Entry", sizeof(Entry), parent).withOptions(ZARIRI::Params::kRequireElement);
+        record = paramtest::filled<Entry>(0xEE);
+        EXPECT_EQ(DecodeRecord(kind, kind.elements, childless.doc, &record, 2, 0, 0), ORKNET_ERR_FAILED);
+        EXPECT_EQ(DecodeRecord(kind, kind.elements, complete.doc, &record, 2, 0, 0), ORKNET_OK);
+        EXPECT_EQ(paramtest::hexOf(record), "0102");
+        const RecordKind lenient = makeKind("Entry", sizeof(Entry), parent);
+        EXPECT_EQ(DecodeRecord(lenient, lenient.elements, childless.doc, &record, 2, 0, 0), ORKNET_OK)
+            << "only a record that must find its element fails";
+    }
+
     static const Field preset[] = {number("a", M(Entry, a)).elementText().preset(4)};
     const Element root[] = {element("root", preset).readFrom("root")};
     const RecordKind defaults = makeKind("Entry", sizeof(Entry), root);
