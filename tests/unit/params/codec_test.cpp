@@ -756,6 +756,47 @@ TEST(RecordOptions, NullRecordMissingElementAndNoRecordCode)
     EXPECT_EQ(paramtest::hexOf(record), "04ee") << "4 when the element is absent";
 }
 
+// Rows reading the texts of many children of one node (as the capability
+// list does) take what a path lookup per row takes: the first child of the
+// name, even when its text is empty and a later one has a text.
+struct Texts
+{
+    uint8_t a, b, c, d, e, missing, nested;
+};
+
+TEST(ElementTexts, ManyChildTextsReadTheFirstChildOfEachName)
+{
+    static const Field many[] = {
+        number("a", M(Texts, a)).elementText(),       number("b", M(Texts, b)).elementText(),
+        number("c", M(Texts, c)).elementText(),       number("d", M(Texts, d)).elementText(),
+        number("e", M(Texts, e)).elementText(),       number("x", M(Texts, missing)).elementText(),
+        number("n/d", M(Texts, nested)).elementText(),
+    };
+    static const Field few[] = {number("b", M(Texts, b)).elementText(), number("n/d", M(Texts, nested)).elementText()};
+    static const Element manyRoot[] = {element("root", many).readFrom("root")};
+    static const Element fewRoot[] = {element("root", few).readFrom("root")};
+    const RecordKind indexed = makeKind("Texts", sizeof(Texts), manyRoot);
+    const RecordKind scanned = makeKind("Texts", sizeof(Texts), fewRoot);
+
+    Reply reply("<root><c>3</c><b></b><a>1</a><b>9</b><n><x>5</x></n><n><d>7</d></n><d><i>8</i></d>"
+                "<a>2</a><e>0x10</e><d>4</d></root>");
+    ASSERT_TRUE(reply.parsed);
+    Texts record = paramtest::filled<Texts>(0xEE);
+    ASSERT_EQ(DecodeRecord(indexed, indexed.elements, reply.doc, &record, sizeof record, 0, 0), ORKNET_OK);
+    EXPECT_EQ(record.a, 1) << "the first a";
+    EXPECT_EQ(record.b, 0xEE) << "the first b, whose text is empty";
+    EXPECT_EQ(record.c, 3);
+    EXPECT_EQ(record.d, 0xEE) << "the first d holds an element, not a text";
+    EXPECT_EQ(record.e, 16);
+    EXPECT_EQ(record.missing, 0xEE);
+    EXPECT_EQ(record.nested, 7) << "a path of two steps: the d under the second n";
+
+    Texts fewer = paramtest::filled<Texts>(0xEE);
+    ASSERT_EQ(DecodeRecord(scanned, scanned.elements, reply.doc, &fewer, sizeof fewer, 0, 0), ORKNET_OK);
+    EXPECT_EQ(fewer.b, record.b);
+    EXPECT_EQ(fewer.nested, record.nested);
+}
+
 TEST(Passwords, EncipheredOnTheWireAndDecipheredBack)
 {
     const QByteArray enciphered = EncipherText("s3cret");
