@@ -163,6 +163,10 @@ int32_t CLogonObj::loginExchange()
 
 int32_t CLogonObj::logout()
 {
+    {
+        QMutexLocker lock(&m_stateLock);
+        m_loggingOut = true;
+    }
     closeHeartbeat();
     return logoutExchange();
 }
@@ -230,7 +234,8 @@ void CLogonObj::heartbeatTick()
         ++m_failures;
         return;
     }
-    if (result == ORKNET_DEV_SESSION_LOST || result == ORKNET_DEV_SESSION_STALE || authidCopy().isEmpty())
+    if ((result == ORKNET_DEV_SESSION_LOST || result == ORKNET_DEV_SESSION_STALE || authidCopy().isEmpty())
+        && !loggingOut())
         result = loginExchange();
 
     SessionEventRecord record;
@@ -257,6 +262,12 @@ void CLogonObj::raise(int32_t event, void *record) const
 bool CLogonObj::onHeartbeatThread() const
 {
     return t_heartbeatOf == this;
+}
+
+bool CLogonObj::loggingOut() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_loggingOut;
 }
 
 bool CLogonObj::isHeartbeatOpen() const
@@ -298,6 +309,8 @@ int32_t CLogonObj::openHeartbeat()
     std::thread ended;
     {
         QMutexLocker lock(&m_stateLock);
+        if (m_loggingOut)
+            return ORKNET_ERR_PARAM; // the session is going: as for a handle already gone
         if (m_loopTimer && m_loopTimer->isActive())
             return ORKNET_OK; // a running heartbeat goes on
         // Each opening runs a loop with a timer of its own (the first tick at

@@ -74,11 +74,13 @@ public:
      */
     int32_t login(const char *host, uint16_t port, const char *user, const char *password, uint32_t userValue);
 
-    /** Closes the heartbeat, then runs the logout exchange and returns its result. */
+    /** Closes the heartbeat, then runs the logout exchange and returns its
+     *  result. From then on the heartbeat opens no more and no tick logs in
+     *  again. */
     int32_t logout();
 
     /** Starts the heartbeat (first keep-alive at once); a running one goes
-     *  on. Returns 0. */
+     *  on. Returns 0, or ORKNET_ERR_PARAM once a logout has begun. */
     int32_t openHeartbeat();
 
     /**
@@ -91,6 +93,9 @@ public:
     int32_t closeHeartbeat();
 
     bool isHeartbeatOpen() const;
+
+    /** True once a logout has begun. */
+    bool loggingOut() const;
 
     /** A copy of the host text (UTF-8), for a worker. */
     QByteArray hostCopy() const;
@@ -179,6 +184,10 @@ private:
     mutable QMutex m_stateLock;
     std::shared_ptr<CPollTimer> m_loopTimer;
     std::thread m_thread;
+    // Guarded by m_stateLock: a logout has begun. The heartbeat opens no more
+    // and a tick no longer logs in again, so a logout racing an opening or a
+    // tick leaves no device session behind.
+    bool m_loggingOut = false;
     // Serialises the callers that start or wait for the thread (never taken
     // on the heartbeat thread).
     QMutex m_joinLock;

@@ -282,6 +282,24 @@ TEST_F(LogonTest, LogoutRules)
     EXPECT_TRUE(session->authidCopy().isEmpty());
 }
 
+TEST_F(LogonTest, AfterALogoutHasBegunNoHeartbeatOpensAndNoTickLogsInAgain)
+{
+    // A logout racing an opening of the heartbeat or a tick on another
+    // thread: whatever comes after the logout's start must not bring the
+    // session back on the device.
+    const auto session = loggedIn();
+    ASSERT_EQ(session->logout(), ORKNET_OK);
+    EXPECT_EQ(session->openHeartbeat(), ORKNET_ERR_PARAM);
+    EXPECT_FALSE(session->isHeartbeatOpen());
+
+    const int logins = requests(camsim::kLoginRoute);
+    EventLog::instance().reset();
+    for (int tick = 0; tick < 4; ++tick)
+        session->heartbeatTick(); // ticks already running when the logout began (past the silent failures)
+    EXPECT_EQ(requests(camsim::kLoginRoute), logins) << "no login again";
+    EXPECT_TRUE(sim.sessions().isEmpty());
+}
+
 TEST_F(LogonTest, HeartbeatTickSequence)
 {
     const auto session = loggedIn(77);
@@ -415,7 +433,7 @@ TEST_F(LogonTest, LogoutFromTheEventFunctionOnTheHeartbeatThread)
 
 TEST_F(LogonTest, CloseDuringALongWaitReturnsAtOnce)
 {
-    Timing::setScalePercent(100000); // a period of 50 minutes
+    const testwait::ScopedTimeScale longPeriod(100000); // a period of 50 minutes
     const auto session = loggedIn();
     ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
     ASSERT_TRUE(EventLog::instance().waitFor(1, 5000)); // the first tick comes at once
