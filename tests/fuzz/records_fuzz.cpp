@@ -22,6 +22,16 @@ namespace {
 
 constexpr uint8_t kFill = 0xA5;
 
+/** The list whose number of entries read is stored at byte @p offset of the record, if any. */
+const Params::Element *countedListAt(Params::Span<Params::Element> elements, uint32_t offset)
+{
+    for (const Params::Element &element : elements) {
+        if (element.countAt != Params::kNoCount && element.countAt == offset)
+            return &element;
+    }
+    return nullptr;
+}
+
 using DecodeCall = int32_t (CBaseParam::*)(const KELVOR::CHXml &, void *, uint32_t, uint32_t, uint32_t, uint32_t);
 
 /** Decodes into the whole record, a smaller block and a larger one; returns the whole record's result. */
@@ -36,9 +46,19 @@ int32_t checkBlocks(CBaseParam &codec, DecodeCall decode, Params::Span<Params::E
     ExactBuffer part(smaller, kFill);
     const int32_t partResult = (codec.*decode)(document, part.data(), smaller, channel, stream, 0);
     FUZZ_CHECK(partResult == result, "a block of %u bytes gives %d, the record %d", smaller, partResult, result);
-    for (uint32_t i = 0; i < smaller; ++i)
+    for (uint32_t i = 0; i < smaller; ++i) {
+        if (const Params::Element *list = countedListAt(elements, i)) {
+            // The number of entries that fitted into the block, never more than the record holds.
+            if (list->countAt + 4 <= smaller) {
+                FUZZ_CHECK(Fields::LoadInt(part.data() + i, 4) <= Fields::LoadInt(whole.data() + i, 4) || part.data()[i] == kFill,
+                           "a %u-byte block counts more entries than the record", smaller);
+            }
+            i += 3;
+            continue;
+        }
         FUZZ_CHECK(part.data()[i] == whole.data()[i] || part.data()[i] == kFill || part.data()[i] == 0,
                    "byte %u of a %u-byte block is neither the record's nor untouched", i, smaller);
+    }
 
     // A list as long as the caller's buffer fills a larger one further.
     const bool open = fuzz::anyElement(elements, [](const Params::Element &e) { return e.repeated() && e.count == 0; });
