@@ -35,21 +35,23 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
 {
     const auto *record = static_cast<const SessionEventRecord *>(data);
     const Event event{code, record->handle, record->port, record->userValue};
+    // Each change is announced under the lock, and the logout's is the last
+    // thing done here: once the test has seen it, this thread (which nobody
+    // joins) touches nothing of the test's any more.
     bool logout = false;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         g_events.push_back(event);
         logout = g_logoutInCallback;
+        g_changed.notify_all();
     }
     if (logout) {
         // Logout from the event function, on the heartbeat thread itself.
         const int32_t result = ORKNET_Logout(event.handle);
-        {
-            std::lock_guard<std::mutex> lock(g_lock);
-            g_logoutResult = result;
-        }
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_logoutResult = result;
+        g_changed.notify_all();
     }
-    g_changed.notify_all();
     return 0;
 }
 
