@@ -33,7 +33,12 @@ std::vector<Kind> kinds()
         if (!row.canGet() || !seen.insert(row.kind).second)
             continue;
         const QByteArray path(row.getPath);
-        list.push_back({row.kind, QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
+        QString name = QString::fromLatin1(path.mid(path.indexOf('=') + 1));
+        // An ability query naming several keys is answered from the record
+        // of every ability the simulator has, which holds them all.
+        if (path.contains("?ability=") && name.contains(QLatin1Char(',')))
+            name = QStringLiteral("ability");
+        list.push_back({row.kind, name});
     }
     return list;
 }

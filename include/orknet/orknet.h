@@ -31,6 +31,7 @@
 #include "orknet_codes.h"
 #include "orknet_records.h"
 #include "orknet_params.h"
+#include "orknet_device.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -247,30 +248,34 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, 
                                                           uint32_t unused);
 
 /**
- * Asks the device to check a record before it is written.
+ * Asks the device to check a record without applying it. Only the clock
+ * (ORKNET_CFG_TIME) can be checked.
  *
  * @param handle      device session.
- * @param type        ORKNET_CFG_ type code.
- * @param buffer      the record's packed struct.
+ * @param type        ORKNET_CFG_TIME.
+ * @param buffer      the ParamTime to check.
  * @param size        (in) pointer to the buffer's size. Must not be NULL.
  * @param channelWord ORKNET_CHANNEL_WORD(channel, stream).
- * @param description (out, may be NULL) the device's description value.
- * @return the check's result.
- *
- * Not available in this version: after the argument checks it returns
- * ORKNET_ERR_FAILED without contacting the device.
+ * @param description (out, may be NULL) the device's number for what it
+ *                    found (0 when nothing; else the field at fault, by the
+ *                    device's own numbering); left untouched when the reply
+ *                    has none.
+ * @return the device's verdict: 0 when the record is valid, else its code;
+ *         ORKNET_ERR_PARAM (unknown handle, NULL size pointer, a size below
+ *         sizeof(ParamTime)); ORKNET_ERR_FAILED (another type, a NULL
+ *         buffer, a reply without a verdict); ORKNET_ERR_NETWORK.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_CheckParam(ORKNET_HANDLE handle, uint32_t type, const void *buffer,
                                                  const uint32_t *size, uint32_t channelWord,
                                                  uint32_t *description);
 
 /**
- * Restores the device's defaults for every module and reboots it.
+ * Restores the device's defaults for every module and reboots it (the
+ * restore-defaults operation with no module or filter named and the reboot
+ * flag 1).
  *
- * @return ORKNET_OK or an error / device code.
- *
- * Not available in this version: after the argument checks it returns
- * ORKNET_ERR_FAILED without contacting the device.
+ * @return ORKNET_OK, a library error or the device's code (see Device
+ *         operations below).
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParam(ORKNET_HANDLE handle);
 
@@ -278,45 +283,76 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParam(ORKNET_HANDLE handle);
  * Restores the defaults of a selection of modules.
  *
  * @param handle      device session.
- * @param modules     module ids (NULL or a count of 0: none named).
+ * @param modules     module ids, sent as signed decimals joined by ","
+ *                    (NULL or a count of 0: none named).
  * @param moduleCount number of module ids.
- * @param filters     filter ids (NULL or a count of 0: none named).
+ * @param filters     ids of what to leave out, sent the same way (NULL or a
+ *                    count of 0: none named).
  * @param filterCount number of filter ids.
- * @param reboot      1 to reboot afterwards.
- * @return ORKNET_OK or an error / device code.
- *
- * Not available in this version: after the argument checks it returns
- * ORKNET_ERR_FAILED without contacting the device.
+ * @param reboot      1 to reboot afterwards, 0 not to.
+ * @return ORKNET_OK, a library error or the device's code (see Device
+ *         operations below); ORKNET_ERR_FAILED when the lists do not fit
+ *         in one request (nothing is sent).
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ToDefaultParamEx(ORKNET_HANDLE handle, const int32_t *modules,
                                                        uint32_t moduleCount, const int32_t *filters,
                                                        uint32_t filterCount, uint32_t reboot);
 
 /**
- * Exports the device's parameters to ".def" files on the PC.
+ * Exports the device's parameters to files on the PC.
  *
- * @param handle   device session (a NULL handle gives ORKNET_ERR_FAILED).
- * @param codes    export codes. Must not be NULL.
- * @param count    number of codes.
+ * Each export code is a configuration type code (ORKNET_CFG_); the codes
+ * that have a file are 1 ("sys.def": the device's name), 3-10, 12, 13, 17,
+ * 18, 25-33, 37-39, 50-52, 54, 57, 59, 75, 76, 78, 80-82, 100, 102, 105,
+ * 106, 136, 212 (the record as the device sent it, in "<name>.def") and 202
+ * ("sysinfo.ini": the [onvif] lines manufacturer=, hardware_name= and
+ * hardware_id= of the values the device has). Codes 0, 2, 103, 104, 135 and
+ * 200 are accepted and write nothing. The requests go one after the other
+ * on one connection.
+ *
+ * The files go to the folder "Quorvel/devConfigFile" in "$PUBLIC/Documents",
+ * or, where $PUBLIC is unset or empty, in the user's documents folder:
+ * "sysinfo.ini" into its sub-folder "fixed", every other file into "000".
+ * Folders that are missing are created; a file of the same name is replaced.
+ * A record whose reply is not XML is left out.
+ *
+ * @param handle   device session: a handle that names no session (NULL
+ *                 among them) gives ORKNET_ERR_FAILED, a session of another
+ *                 family ORKNET_ERR_PARAM.
+ * @param codes    export codes; the list ends after @p count codes or at an
+ *                 entry 0xFFFFFFFF. Must not be NULL.
+ * @param count    number of codes (at most 0x7FFFFFFF).
  * @param unused   not used.
- * @param selector non-zero selects the extended RTMP record for code 80.
- * @return ORKNET_OK or an error / device code; ORKNET_ERR_PARAM for a NULL
- *         @p codes.
+ * @param selector non-zero exports the extended RTMP record for code 80.
+ * @return ORKNET_OK; ORKNET_ERR_PARAM for a NULL @p codes;
+ *         ORKNET_ERR_FAILED for a code that is not exported (the export
+ *         stops there; the files written before it stay) or a reply without
+ *         an empty line; ORKNET_ERR_NETWORK; ORKNET_ERR_FILE when a file
+ *         could not be written (the export went on with the others).
  *
- * Not available in this version: after the check of @p codes it returns
- * ORKNET_ERR_FAILED without contacting the device or writing a file.
+ * Thread-safety: two exports at once write the same files.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ExportParam(ORKNET_HANDLE handle, const uint32_t *codes, uint32_t count,
                                                   uint32_t unused, uint32_t selector);
 
 /* ========================================================================
  * Device operations. Each sends one CGI action request on a connection of
- * its own and returns ORKNET_OK, a library error or the device's code.
+ * its own (to the session's port unless the call names a port) and reads
+ * one reply.
  *
- * Not available in this version: each function of this section (and
- * ORKNET_DownloadFile) checks its handle (ORKNET_ERR_PARAM unless it names a
- * device session) and then returns ORKNET_ERR_FAILED without contacting the
- * device.
+ * Common results:
+ *  - ORKNET_OK (0) when the device carried the operation out, or the
+ *    device's own code (root/code of its reply, signed: -1 is 0xFFFFFFFF)
+ *    when it refused;
+ *  - ORKNET_ERR_PARAM for an unknown handle, or a NULL record or name that
+ *    the operation needs (nothing is sent);
+ *  - ORKNET_ERR_FAILED when the request does not fit its buffer (2048 bytes
+ *    for the request line, 65536 for a text upload, 1024 for the headers of
+ *    a binary upload: requests are never cut, nothing is sent), for NULL
+ *    content to upload, or a reply without an empty line, XML or a code;
+ *  - ORKNET_ERR_NETWORK when the device cannot be reached or does not
+ *    answer within 5 s.
+ * Names and other texts are sent as XML attribute values, escaped.
  * ====================================================================== */
 
 /** Reboots the device. */
@@ -324,26 +360,28 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Reboot(ORKNET_HANDLE handle);
 
 /**
  * Sends a PTZ command.
- * @param record PTZ control record: 3 bytes not read, then command, data1,
- *               data2 (one byte each).
+ * @param record a PtzControlRecord: command, data1 and data2 go to the
+ *               device; the command numbers are the device's.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_PTZControl(ORKNET_HANDLE handle, const void *record);
 
-/** Formats the SD card. @param unused not used. */
+/** Formats the device's SD card. @param unused not used. */
 ORKNET_API int32_t ORKNET_CALL ORKNET_FormatSDCard(ORKNET_HANDLE handle, uint32_t unused);
 
 /**
- * Uploads a file to the device.
- * @param data     file bytes.
- * @param length   number of bytes.
+ * Uploads a file to the device: a POST whose body is the @p length bytes of
+ * @p data exactly (zero bytes included).
+ * @param data     file bytes. Must not be NULL (ORKNET_ERR_FAILED).
+ * @param length   number of bytes (at most 0x7FFFFFFF).
  * @param fileName name under which the device keeps it.
  * @param unused   not used.
- * @param port     TCP port to use; 0 for the session's port.
+ * @param port     TCP port to connect to; 0 for the session's port. The Host
+ *                 header names the session's port either way.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_UploadFile(ORKNET_HANDLE handle, const void *data, uint32_t length,
                                                  const char *fileName, uint32_t unused, uint32_t port);
 
-/** Plays an alarm voice file. @param fileId the voice file's id. */
+/** Plays an alarm voice file on the device. @param fileId the file's id. */
 ORKNET_API int32_t ORKNET_CALL ORKNET_AlarmVoiceFileTest(ORKNET_HANDLE handle, uint32_t fileId);
 
 /** Deletes a user account. @param userName the account's name. */
@@ -351,13 +389,16 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_DelUser(ORKNET_HANDLE handle, const char *
 
 /**
  * Adds a user account.
- * @param record user entry record: name (32 bytes), password (16), group id
- *               (1), one byte not read, old password (zero-terminated).
- * @param id     the new account's id.
+ * @param record a UserEntryRecord: name, password (sent enciphered) and group.
+ * @param id     the new account's id, sent with it.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_AddUser(ORKNET_HANDLE handle, const void *record, uint32_t id);
 
-/** Changes a user account. @param record user entry record (see AddUser). */
+/**
+ * Changes a user account's password and group.
+ * @param record a UserEntryRecord: name, old_password (the current one),
+ *               password (the new one; both sent enciphered) and group.
+ */
 ORKNET_API int32_t ORKNET_CALL ORKNET_ModUser(ORKNET_HANDLE handle, const void *record);
 
 /** Asks the device to test its FTP settings. */
@@ -367,12 +408,14 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_FtpTest(ORKNET_HANDLE handle);
 ORKNET_API int32_t ORKNET_CALL ORKNET_SmtpTest(ORKNET_HANDLE handle);
 
 /**
- * Adds an alarm voice file.
- * @param content  file content text.
+ * Adds an alarm voice file: a POST whose body is the text @p content up to
+ * @p length bytes or its first zero byte, whichever comes first (the
+ * Content-Length says how many bytes went).
+ * @param content  file content. Must not be NULL (ORKNET_ERR_FAILED).
  * @param length   content length in bytes.
  * @param fileName file name.
  * @param unused   not used.
- * @param port     TCP port to use; 0 for the session's port.
+ * @param port     TCP port to connect to; 0 for the session's port.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_AddVoiceFile(ORKNET_HANDLE handle, const char *content, uint32_t length,
                                                    const char *fileName, uint32_t unused, uint32_t port);
@@ -386,22 +429,25 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_AddVoiceFile(ORKNET_HANDLE handle, const c
 ORKNET_API int32_t ORKNET_CALL ORKNET_DelVoiceFile(ORKNET_HANDLE handle, const char *fileName, uint32_t unused,
                                                    uint32_t fileId);
 
-/** Deletes a PTZ preset. @param record preset record (its 6th byte is the id). */
+/** Deletes a PTZ preset. @param record a preset record: its 6th byte is the
+ *  preset's id (the only byte read). */
 ORKNET_API int32_t ORKNET_CALL ORKNET_DelPreset(ORKNET_HANDLE handle, const void *record);
 
-/** Deletes a PTZ tour. @param record tour record (its 5th byte is the id). */
+/** Deletes a PTZ tour. @param record a tour record: its 5th byte is the
+ *  tour's id (the only byte read). */
 ORKNET_API int32_t ORKNET_CALL ORKNET_DelTour(ORKNET_HANDLE handle, const void *record);
 
-/** Deletes a PTZ track. @param record track record (its 5th byte is the id). */
+/** Deletes a PTZ track. @param record a track record: its 5th byte is the
+ *  track's id (the only byte read). */
 ORKNET_API int32_t ORKNET_CALL ORKNET_DelTrack(ORKNET_HANDLE handle, const void *record);
 
 /**
- * Adds an HTTPS certificate file.
- * @param content  file content text.
+ * Adds an HTTPS certificate file, sent as ORKNET_AddVoiceFile sends its text.
+ * @param content  file content text. Must not be NULL (ORKNET_ERR_FAILED).
  * @param unused   not used.
  * @param fileName file name.
  * @param length   content length in bytes.
- * @param port     TCP port to use; 0 for the session's port.
+ * @param port     TCP port to connect to; 0 for the session's port.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_AddHttpsFile(ORKNET_HANDLE handle, const char *content, uint32_t unused,
                                                    const char *fileName, uint32_t length, uint32_t port);
@@ -413,7 +459,8 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_AddHttpsFile(ORKNET_HANDLE handle, const c
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_DelHttpsFile(ORKNET_HANDLE handle, const char *fileName, uint32_t unused);
 
-/** Switches the relay output on for a while. @param duration duration. */
+/** Switches the relay output on for a while (relay 0).
+ *  @param duration duration in the device's unit (seconds), sent signed. */
 ORKNET_API int32_t ORKNET_CALL ORKNET_RelayActiveTest(ORKNET_HANDLE handle, uint32_t duration);
 
 /** Switches the relay output test off. */
@@ -421,13 +468,23 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_RelayDeactivateTest(ORKNET_HANDLE handle);
 
 /**
  * Downloads a file from the device into the caller's buffer.
+ *
+ * The reply is read whole: its headers (which do not count against the
+ * capacity) and the Content-Length bytes of the file. The file is copied
+ * whole or not at all.
+ *
  * @param fileName file name on the device.
  * @param unused   not used.
  * @param buffer   (out) receives the file bytes.
- * @param size     (in) capacity of @p buffer; (out) bytes stored.
- * @param port     TCP port to use; 0 for the session's port.
- * @return ORKNET_OK; the device's code when it refused; ORKNET_ERR_FAILED
- *         when the file does not fit.
+ * @param size     (in) capacity of @p buffer in bytes; (out) the file's
+ *                 length, written only on ORKNET_OK.
+ * @param port     TCP port to connect to; 0 for the session's port.
+ * @return ORKNET_OK; the device's code when it refused (buffer and size
+ *         untouched); ORKNET_ERR_PARAM for an unknown handle;
+ *         ORKNET_ERR_FAILED for a NULL name, buffer or size, a reply without
+ *         a Content-Length (or one of 0), a file larger than the capacity or
+ *         than ORKNET_DOWNLOAD_MAX (525312 bytes), a file cut short;
+ *         ORKNET_ERR_NETWORK (connecting is given 500 ms, the reply 5 s).
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_DownloadFile(ORKNET_HANDLE handle, const char *fileName, uint32_t unused,
                                                    void *buffer, uint32_t *size, uint32_t port);

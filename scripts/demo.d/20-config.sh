@@ -1,15 +1,7 @@
 # Configuration records as JSON: the simulator's system description, device
 # identity and clock; then the clock is set and read back.
 set -euo pipefail
-out=$(mktemp)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
-ORKNET_CAMSIM_PASSWORD=demo-pass "$CAMSIM" --http-port 0 --user admin >"$out" &
-pid=$!
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
-port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' "$out")
-[ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-cam="127.0.0.1:$port"
-export ORKNET_PASSWORD=demo-pass
+. "$(dirname "$0")/lib/camera.sh"
 
 echo "The camera keeps ~70 kinds of record; 'orknetctl types' lists them (first lines):"
 echo "\$ orknetctl types | head -5"

@@ -2,16 +2,8 @@
 # (its passwords hidden unless asked for), the camera re-addressed from a JSON
 # file, the RTMP addresses, and the PTZ preset list with a preset added.
 set -euo pipefail
-out=$(mktemp)
-json=$(mktemp)
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out" "$json"' EXIT
-ORKNET_CAMSIM_PASSWORD=demo-pass "$CAMSIM" --http-port 0 --user admin >"$out" &
-pid=$!
-for _ in $(seq 50); do [ -s "$out" ] && break; sleep 0.1; done
-port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' "$out")
-[ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
-cam="127.0.0.1:$port"
-export ORKNET_PASSWORD=demo-pass
+. "$(dirname "$0")/lib/camera.sh"
+json="$scratch/readdress.json"
 
 echo "The wired interface, with its name servers as a nested object:"
 echo "\$ orknetctl get eth $cam -u admin"

@@ -3,6 +3,7 @@
 #include "fields/json.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -48,6 +49,118 @@ uint32_t entriesOf(const Element &element, const Record &r, std::size_t base)
     return element.stride && base < r.size ? uint32_t((r.size - base) / element.stride) : 0;
 }
 
+// ---- times of the day ------------------------------------------------------------
+//
+// A time of the day shows as the text "HH:MM", with ":SS" and ".mmm" when
+// they are not zero: a Minutes field, and the bit-field parts <key>_hour,
+// <key>_minute (and <key>_second, <key>_millisec) of one integer, shown
+// together under <key> (a schedule segment's begin and end).
+
+/** The parts of one time of the day held in bit-fields. */
+struct Clock
+{
+    QString key;
+    const Field *parts[4] = {}; ///< hour, minute, second, millisecond (the last two may be missing)
+};
+
+constexpr const char *kClockSuffixes[4] = {"_hour", "_minute", "_second", "_millisec"};
+
+/** The time of the day @p field is a part of in @p e; false when it is none. */
+bool clockOf(const Element &e, const Field &field, Clock *clock)
+{
+    if (field.conv != Fields::Conv::Bits || !field.stored())
+        return false;
+    const QByteArray name(field.name);
+    QByteArray key;
+    for (const char *suffix : kClockSuffixes) {
+        if (name.endsWith(suffix))
+            key = name.left(name.size() - int(qstrlen(suffix)));
+    }
+    if (key.isEmpty())
+        return false;
+    Clock found;
+    found.key = QString::fromLatin1(key);
+    for (const Field &part : e.fields) {
+        if (part.conv != Fields::Conv::Bits || !part.stored() || part.offset != field.offset)
+            continue; // not a part of the same integer
+        for (int i = 0; i < 4; ++i) {
+            if (QByteArray(part.name) == key + kClockSuffixes[i])
+                found.parts[i] = &part;
+        }
+    }
+    if (!found.parts[0] || !found.parts[1])
+        return false;
+    *clock = found;
+    return true;
+}
+
+QString clockText(int64_t hour, int64_t minute, int64_t second = 0, int64_t millisec = 0)
+{
+    QString text = QString::asprintf("%02lld:%02lld", static_cast<long long>(hour), static_cast<long long>(minute));
+    if (second || millisec)
+        text += QString::asprintf(":%02lld", static_cast<long long>(second));
+    if (millisec)
+        text += QString::asprintf(".%03lld", static_cast<long long>(millisec));
+    return text;
+}
+
+/** Reads "H:MM", "HH:MM:SS" or "HH:MM:SS.mmm" (up to 24:59:59.999) into @p values (hour, minute,
+ *  second, millisecond). */
+bool parseClock(const QJsonValue &json, int64_t values[4], bool *withSeconds)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{3}))?)?$"));
+    const QRegularExpressionMatch match = form.match(json.toString());
+    if (!json.isString() || !match.hasMatch())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        values[i] = match.captured(i + 1).toLongLong(); // an absent piece is 0
+    *withSeconds = match.capturedLength(3) > 0;
+    return values[0] <= 24 && values[1] <= 59 && values[2] <= 59;
+}
+
+QString clockExpected(bool seconds)
+{
+    return seconds ? QStringLiteral("a time HH:MM[:SS[.mmm]] is expected") : QStringLiteral("a time HH:MM is expected");
+}
+
+QString clockTypeText(bool seconds)
+{
+    return seconds ? QStringLiteral("time HH:MM[:SS[.mmm]]") : QStringLiteral("time HH:MM");
+}
+
+QJsonValue clockJson(const Clock &clock, const uint8_t *entry)
+{
+    int64_t values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (clock.parts[i])
+            values[i] = Fields::ReadInteger(*clock.parts[i], entry + clock.parts[i]->offset);
+    }
+    return clockText(values[0], values[1], values[2], values[3]);
+}
+
+/** Stores the time @p json into the parts of @p clock of the entry at @p entry. */
+QString storeClock(const Clock &clock, const QJsonValue &json, uint8_t *entry)
+{
+    int64_t values[4];
+    bool withSeconds = false;
+    const bool seconds = clock.parts[2] != nullptr;
+    if (!parseClock(json, values, &withSeconds) || (withSeconds && !seconds) || (values[3] && !clock.parts[3]))
+        return clockExpected(seconds);
+    // Checked all before any is stored: a refused time changes nothing.
+    for (int i = 0; i < 4; ++i) {
+        if (!clock.parts[i])
+            continue;
+        const Fields::FieldInfo info = Fields::Describe(*clock.parts[i]);
+        if (values[i] < info.min || values[i] > info.max)
+            return clockExpected(seconds);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (clock.parts[i])
+            Fields::WriteInteger(*clock.parts[i], uint64_t(values[i]), entry + clock.parts[i]->offset);
+    }
+    return QString();
+}
+
 // ---- record to JSON ---------------------------------------------------------------
 
 /** How ToJson() shows a record. */
@@ -61,6 +174,10 @@ QJsonValue fieldJson(const Field &field, const Record &r, std::size_t offset, co
 {
     if (field.conv == Fields::Conv::Password && view.secrets == Secrets::Hide)
         return QLatin1String(kHiddenSecret);
+    if (field.conv == Fields::Conv::Minutes) {
+        const int64_t minutes = Fields::ReadInteger(field, r.data + offset);
+        return clockText(minutes / 60, minutes % 60);
+    }
     return Fields::JsonOf(field, r.data + offset);
 }
 
@@ -76,11 +193,44 @@ uint32_t filledEntries(const Record &r, std::size_t base, uint32_t count, uint16
     return count;
 }
 
+/** What @p field accepts, as the view shows it. */
+QString typeText(const Field &field)
+{
+    return field.conv == Fields::Conv::Minutes ? clockTypeText(false) : Fields::TypeText(field);
+}
+
+/**
+ * The one value of a child element that holds nothing else, shown under the
+ * child's name: its text, or an attribute of the same name as the child
+ * ("<segmode segmode='..'>"); null for other children.
+ */
+const Field *soleChildValue(const Element &child)
+{
+    if (child.repeated() || !child.children.empty())
+        return nullptr;
+    const Field *sole = nullptr;
+    for (const Field &field : child.fields) {
+        if (!field.stored())
+            continue;
+        if (sole)
+            return nullptr;
+        sole = &field;
+    }
+    return sole && (sole->has(Fields::kContent) || qstrcmp(sole->name, child.name) == 0) ? sole : nullptr;
+}
+
+
 void elementToJson(const Element &e, const Record &r, std::size_t base, const View &view, QJsonObject &out);
 
 void entryToJson(const Element &e, const Record &r, std::size_t base, const View &view, QJsonObject &out)
 {
     for (const Field &f : e.fields) {
+        Clock clock;
+        if (clockOf(e, f, &clock)) {
+            if (!out.contains(clock.key) && r.holds(base + f.offset, f.width))
+                out.insert(clock.key, clockJson(clock, r.data + base));
+            continue;
+        }
         const QString key = keyOf(f);
         if (!f.stored() || out.contains(key) || !r.holds(base + f.offset, f.width))
             continue;
@@ -89,6 +239,12 @@ void entryToJson(const Element &e, const Record &r, std::size_t base, const View
     for (const Element &child : e.children) {
         if (child.repeated()) {
             elementToJson(child, r, base, view, out);
+            continue;
+        }
+        if (const Field *sole = soleChildValue(child)) {
+            const std::size_t at = base + child.offset + sole->offset;
+            if (r.holds(at, sole->width))
+                out.insert(QLatin1String(child.name), fieldJson(*sole, r, at, view));
             continue;
         }
         QJsonObject nested = out.value(QLatin1String(child.name)).toObject();
@@ -142,12 +298,21 @@ void describeElement(const Element &e, QJsonObject &out)
     QJsonObject &target = e.repeated() ? fields : out;
     const Field *sole = e.repeated() ? soleValue(e) : nullptr;
     for (const Field &f : e.fields) {
+        Clock clock;
+        if (clockOf(e, f, &clock)) {
+            target.insert(clock.key, clockTypeText(clock.parts[2] != nullptr));
+            continue;
+        }
         if (f.stored() && !target.contains(keyOf(f)))
-            target.insert(keyOf(f), Fields::TypeText(f));
+            target.insert(keyOf(f), typeText(f));
     }
     for (const Element &child : e.children) {
         if (child.repeated()) {
             describeElement(child, target);
+            continue;
+        }
+        if (const Field *childSole = soleChildValue(child)) {
+            target.insert(QLatin1String(child.name), typeText(*childSole));
             continue;
         }
         QJsonObject nested;
@@ -157,7 +322,7 @@ void describeElement(const Element &e, QJsonObject &out)
     if (!e.repeated())
         return;
     const QString more = e.count ? QStringLiteral("... %1 entries").arg(e.count) : QStringLiteral("... entries");
-    const QJsonValue item = sole ? QJsonValue(Fields::TypeText(*sole)) : QJsonValue(fields);
+    const QJsonValue item = sole ? QJsonValue(typeText(*sole)) : QJsonValue(fields);
     out.insert(QLatin1String(e.name), QJsonArray{item, more});
 }
 
@@ -169,7 +334,15 @@ QString storeField(const Field &f, const QString &name, const QJsonValue &value,
         return QStringLiteral("%1: outside the record").arg(name);
     if (f.conv == Fields::Conv::Password && value == QJsonValue(QLatin1String(kHiddenSecret)))
         return QString(); // a hidden password keeps its value
-    const QString why = Fields::StoreJson(f, value, r.data + offset);
+    QJsonValue stored = value;
+    if (f.conv == Fields::Conv::Minutes && value.isString()) {
+        int64_t time[4];
+        bool withSeconds = false;
+        if (!parseClock(value, time, &withSeconds) || withSeconds)
+            return QStringLiteral("%1: %2").arg(name, clockExpected(false));
+        stored = double(time[0] * 60 + time[1]);
+    }
+    const QString why = Fields::StoreJson(f, stored, r.data + offset);
     return why.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(name, why);
 }
 
@@ -189,6 +362,17 @@ QString entryFromJson(const Element &e, const QJsonObject &in, const Record &r, 
                       const QString &prefix, QStringList &known)
 {
     for (const Field &f : e.fields) {
+        Clock clock;
+        if (clockOf(e, f, &clock) && !known.contains(prefix + clock.key)) {
+            known.append(prefix + clock.key);
+            if (in.contains(clock.key)) {
+                if (!r.holds(base + f.offset, f.width))
+                    return QStringLiteral("%1%2: outside the record").arg(prefix, clock.key);
+                const QString why = storeClock(clock, in.value(clock.key), r.data + base);
+                if (!why.isEmpty())
+                    return QStringLiteral("%1%2: %3").arg(prefix, clock.key, why);
+            }
+        }
         const QString key = keyOf(f);
         if (!f.stored() || known.contains(prefix + key))
             continue;
@@ -210,6 +394,13 @@ QString entryFromJson(const Element &e, const QJsonObject &in, const Record &r, 
         known.append(prefix + name);
         if (!in.contains(name))
             continue;
+        if (const Field *sole = soleChildValue(child)) {
+            const QString error =
+                storeField(*sole, prefix + name, in.value(name), r, base + child.offset + sole->offset);
+            if (!error.isEmpty())
+                return error;
+            continue;
+        }
         if (!in.value(name).isObject())
             return QStringLiteral("%1%2: an object is expected").arg(prefix, name);
         const QString error = elementFromJson(child, in.value(name).toObject(), r, base, prefix + name + '.', known);

@@ -2,10 +2,12 @@
 #define ORKNET_PARAMS_JSON_VIEW_H
 
 // The JSON view of a packed configuration record, walked from its layout:
-// every field under its member name, nested objects for child elements,
-// arrays for repeated elements (plain values for lists of one value, such as
-// action ids), values as the device means them (fields/json.h). orknetctl
-// prints records and reads edits through it.
+// every field under its member name, nested objects for child elements
+// (a plain value for a child that holds one, such as a text), arrays for
+// repeated elements (plain values for lists of one value, such as action
+// ids), values as the device means them (fields/json.h), times of the day as
+// "HH:MM" texts (a schedule segment's begin and end). orknetctl prints
+// records and reads edits through it.
 
 #include "params/layout.h"
 

@@ -3,9 +3,11 @@
 #include "base/timing.h"
 #include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
+#include "fields/value.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
 #include "session/logon_obj.h"
+#include "workers/session_copy.h"
 
 #include <orknet/orknet_codes.h>
 
@@ -83,12 +85,7 @@ QByteArray CParamObj::GetTarget(uint32_t type, uint32_t stream, const QByteArray
 
 int32_t CParamObj::copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const
 {
-    if (!m_session)
-        return ORKNET_ERR_FAILED;
-    host = m_session->hostCopy();
-    port = m_session->port();
-    authid = m_session->authidCopy();
-    return authid.isEmpty() ? ORKNET_ERR_FAILED : ORKNET_OK;
+    return CopySession(m_session, authid, host, port);
 }
 
 int32_t CParamObj::send(const QByteArray &host, uint16_t port, const QByteArray &query)
@@ -116,6 +113,36 @@ int32_t CParamObj::GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint3
     if (!row || !row->canGetExtended())
         return ORKNET_ERR_FAILED;
     return runGet(*row, Read::Extended, buffer, size, channel, stream);
+}
+
+int32_t CParamObj::CheckConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream,
+                               uint32_t *description)
+{
+    QByteArray authid, host;
+    uint16_t port = 0;
+    if (!buffer || copySession(authid, host, port) != ORKNET_OK || type != ORKNET_CFG_TIME)
+        return ORKNET_ERR_FAILED;
+    if (CheckSize(type, size, Use::Set) != ORKNET_OK)
+        return ORKNET_ERR_PARAM;
+    QByteArray body;
+    const int32_t encoded = CRecordParam(*Params::findType(type)->kind).Encode(buffer, body, channel, stream);
+    if (encoded != ORKNET_OK)
+        return encoded;
+    const QByteArray query =
+        Cgi::authDataQuery("/cgi/network.cgi?check=time", authid, Cgi::percentEncode(body), Cgi::kWriteQuerySize);
+    const int32_t connected = m_connection.connect(host, port, Timing::receiveTimeoutMs());
+    if (connected != ORKNET_OK)
+        return connected;
+    KELVOR::CHXml reply;
+    const int32_t exchanged =
+        m_connection.exchange(query, kSetReplySize, Timing::receiveTimeoutMs(), Cgi::Body::Plain, reply);
+    if (exchanged != ORKNET_OK)
+        return exchanged;
+    const KELVOR::CHXmlElement *describe = reply.SelectElement("root/describe");
+    if (describe && description)
+        *description = uint32_t(Fields::ReadUnsigned(KELVOR::CHXml::ElementText(describe), 10));
+    const KELVOR::CHXmlElement *code = reply.SelectElement("root/code");
+    return code ? int32_t(uint32_t(Fields::ReadUnsigned(KELVOR::CHXml::ElementText(code), 10))) : ORKNET_ERR_FAILED;
 }
 
 int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,

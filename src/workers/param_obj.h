@@ -64,6 +64,32 @@ public:
     /** The extended read of the types that have one (ORKNET_CFG_DEVICEINFO). Results as GetConfig. */
     int32_t GetConfigV2(uint32_t type, void *buffer, uint32_t size, uint32_t channel, uint32_t stream);
 
+    /**
+     * Asks the device to check the record of @p type in @p buffer without
+     * applying it (only ORKNET_CFG_TIME can be checked).
+     * @param description (out, may be null) root/describe of the reply, when
+     *        it has one: the device's number for what it found.
+     * @return root/code of the reply (0: the record is valid); ORKNET_ERR_PARAM
+     *         for a size below the record's; ORKNET_ERR_FAILED (null buffer, no
+     *         session or authid, another type, a reply without root/code);
+     *         ORKNET_ERR_NETWORK.
+     */
+    int32_t CheckConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream,
+                        uint32_t *description);
+
+    /**
+     * Fetches the record of each export code in @p codes (up to @p count of
+     * them, or to an entry 0xFFFFFFFF) on one connection and writes it to its
+     * file (workers/param_export.h). @p selector non-zero fetches the
+     * extended RTMP record for code 80.
+     * @return ORKNET_OK; ORKNET_ERR_FILE when a file could not be written
+     *         (the others were); ORKNET_ERR_FAILED (null codes, a negative
+     *         count, no session or authid, a code the export does not know:
+     *         the export stops there, keeping the files written before it;
+     *         a reply without an empty line); ORKNET_ERR_NETWORK.
+     */
+    int32_t ExportConfig(const uint32_t *codes, int32_t count, uint32_t selector);
+
     /** True when @p type has a set path (a set of any other type sends nothing). */
     static bool HasSetPath(uint32_t type);
 

@@ -5,7 +5,8 @@
 // stream and the size of the smaller block, the rest is the reply.
 // Properties: the result is one a get knows; a smaller block receives the
 // record's bytes or none (its bytes stay as they were, or zero where an
-// entry is cleared); nothing is written past the record (past the block,
+// entry is cleared; a list's count at most the record's, as it counts the
+// entries the block holds); nothing is written past the record (past the block,
 // for the lists as long as the caller's buffer); a decoded record writes a
 // well-formed body whose round trip settles (round_trip.h).
 
@@ -15,21 +16,23 @@
 
 #include <orknet/orknet_codes.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 using namespace ZARIRI;
 using fuzz::ExactBuffer;
 
 namespace {
 
 constexpr uint8_t kFill = 0xA5;
+constexpr uint32_t kFillWord = 0xA5A5A5A5u;
 
-/** The list whose number of entries read is stored at byte @p offset of the record, if any. */
-const Params::Element *countedListAt(Params::Span<Params::Element> elements, uint32_t offset)
+uint32_t readU32(const uint8_t *at)
 {
-    for (const Params::Element &element : elements) {
-        if (element.countAt != Params::kNoCount && element.countAt == offset)
-            return &element;
-    }
-    return nullptr;
+    uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
 }
 
 using DecodeCall = int32_t (CBaseParam::*)(const KELVOR::CHXml &, void *, uint32_t, uint32_t, uint32_t, uint32_t);
@@ -46,17 +49,20 @@ int32_t checkBlocks(CBaseParam &codec, DecodeCall decode, Params::Span<Params::E
     ExactBuffer part(smaller, kFill);
     const int32_t partResult = (codec.*decode)(document, part.data(), smaller, channel, stream, 0);
     FUZZ_CHECK(partResult == result, "a block of %u bytes gives %d, the record %d", smaller, partResult, result);
+    // The count of a list counts the entries the block holds: at most the record's.
+    std::vector<uint16_t> counts;
+    for (const Params::Element &e : elements) {
+        if (e.repeated() && e.countAt != Params::kNoCount && e.countAt + 4u <= smaller)
+            counts.push_back(e.countAt);
+    }
+    for (const uint16_t at : counts) {
+        if (readU32(part.data() + at) != kFillWord)
+            FUZZ_CHECK(readU32(part.data() + at) <= readU32(whole.data() + at), "the count at %u exceeds the record's",
+                       unsigned(at));
+    }
     for (uint32_t i = 0; i < smaller; ++i) {
-        if (const Params::Element *list = countedListAt(elements, i)) {
-            // The number of entries that fitted into the block, never more than the record holds.
-            if (list->countAt + 4 <= smaller) {
-                FUZZ_CHECK(Fields::LoadInt(part.data() + i, 4) <= Fields::LoadInt(whole.data() + i, 4) || part.data()[i] == kFill,
-                           "a %u-byte block counts more entries than the record", smaller);
-            }
-            i += 3;
-            continue;
-        }
-        FUZZ_CHECK(part.data()[i] == whole.data()[i] || part.data()[i] == kFill || part.data()[i] == 0,
+        const bool inCount = std::any_of(counts.begin(), counts.end(), [i](uint16_t at) { return i >= at && i < at + 4u; });
+        FUZZ_CHECK(inCount || part.data()[i] == whole.data()[i] || part.data()[i] == kFill || part.data()[i] == 0,
                    "byte %u of a %u-byte block is neither the record's nor untouched", i, smaller);
     }
 

@@ -100,6 +100,11 @@ QString Args::option(const QString &name, const QString &fallback) const
     return flag(name) ? m_parser->value(name) : fallback;
 }
 
+QStringList Args::options(const QString &name) const
+{
+    return flag(name) ? m_parser->values(name) : QStringList();
+}
+
 // ---- help texts -----------------------------------------------------------------
 
 namespace {

@@ -71,6 +71,8 @@ public:
     bool flag(const QString &name) const;
     /** The value of option @p name (the last one given), or @p fallback. */
     QString option(const QString &name, const QString &fallback = QString()) const;
+    /** Every value given to option @p name, in order (an option given again adds one). */
+    QStringList options(const QString &name) const;
 
 private:
     std::shared_ptr<QCommandLineParser> m_parser;

@@ -313,6 +313,36 @@ QString jsonText(const QJsonValue &value)
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
+/**
+ * The element of @p kind whose get fills entry i from the device's channel
+ * i and whose set writes entry 0 for the channel argument (schemes and
+ * actions), or null.
+ */
+const ZARIRI::Params::Element *channelEntries(const RecordKind &kind)
+{
+    for (const ZARIRI::Params::Element &e : kind.elements) {
+        if (e.select == ZARIRI::Params::Select::ById && e.write == ZARIRI::Params::Write::First && e.idAttr
+            && qstrcmp(e.idAttr, "ch") == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+/**
+ * The record as the library is given it. For the kinds of channelEntries()
+ * the JSON edits the entry of --channel where 'get' shows it, and that entry
+ * goes first, where the library takes it from.
+ */
+std::vector<uint8_t> recordToSend(const Target &target, const std::vector<uint8_t> &record)
+{
+    std::vector<uint8_t> sent = record;
+    if (const ZARIRI::Params::Element *e = channelEntries(*target.kind)) {
+        const std::size_t entry = e->offset + std::size_t(target.channelWord & 0xFFFF) * e->stride;
+        std::copy_n(record.begin() + std::ptrdiff_t(entry), e->stride, sent.begin() + e->offset);
+    }
+    return sent;
+}
+
 /** Reads the JSON object of a set from @p source ("-": standard input). */
 int readRequest(const QString &source, QJsonObject *request)
 {
@@ -336,6 +366,13 @@ int runSet(const Args &args)
     Target target;
     if (const int status = parseTarget(args, true, &target))
         return status;
+    if (const ZARIRI::Params::Element *e = channelEntries(*target.kind)) {
+        if ((target.channelWord & 0xFFFF) >= e->count)
+            return fail(QStringLiteral("%1 has entries for channels 0 to %2 only (--channel)")
+                            .arg(shortName(*target.row))
+                            .arg(e->count - 1),
+                        2);
+    }
     const bool fileLast = args.positionalCount() == 3
                           || (args.positionalCount() == 2 && qEnvironmentVariableIsSet("ORKNET_HOST"));
     QJsonObject request;
@@ -366,8 +403,9 @@ int runSet(const Args &args)
 
     QElapsedTimer sinceSet;
     sinceSet.start();
-    const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, record.data(),
-                                                  uint32_t(record.size()), target.channelWord);
+    const std::vector<uint8_t> sent = recordToSend(target, record);
+    const int32_t result = ORKNET_SetServerConfig(session.handle(), target.row->code, sent.data(),
+                                                  uint32_t(sent.size()), target.channelWord);
     if (result != ORKNET_OK)
         return failResult(QStringLiteral("set %1 failed: %2").arg(name, describeResult(result)), result);
     if (!target.row->canGet()) {
@@ -375,8 +413,8 @@ int runSet(const Args &args)
                   << " cannot be read back: whether the device took it is not known" << std::endl;
         return 0;
     }
-    // The library does not pass the device's verdict on: what the device
-    // holds now tells whether it took the values.
+    // A device may accept a record and keep only some of its values: what it
+    // holds now tells which ones it took.
     std::fill(record.begin(), record.end(), 0);
     const int32_t readBack = readRecord(session, target, record, false);
     if (readBack != ORKNET_OK)
@@ -450,12 +488,13 @@ ORKNETCTL_COMMAND({QStringLiteral("set"), QStringLiteral("write a configuration 
                                   "'orknetctl get' prints. Every name and value is checked against the record's\n"
                                   "table first: an unknown name or a value out of range is an error naming the\n"
                                   "field, and nothing is sent. Fields the JSON leaves out keep the values the\n"
-                                  "device has. The library does not report the device's answer to a set, so the\n"
-                                  "record is read back: each field the device did not take is named (exit\n"
+                                  "device has. A device that refuses the record exits with its code; one that\n"
+                                  "takes it is read back: each field the device did not keep is named (exit\n"
                                   "status 1); else the record is printed. Password fields are not read back;\n"
                                   "a password given as \"***\" (as 'get' shows it) keeps the device's value.\n"
                                   "A list the device changes one item at a time (preset, tour, user) sends the\n"
-                                  "first entry of the JSON's list, as given, and finds it among the device's.\n\n"
+                                  "first entry of the JSON's list, as given, and finds it among the device's.\n"
+                                  "Records listed per channel (scheme, action) send the entry of --channel.\n\n"
                                   "With $ORKNET_HOST set, a single word after TYPE is the FILE."),
                    loginOptions() + channelOptions(),
                    QStringLiteral("0 when the device holds every value asked for; 1 when the device\n"

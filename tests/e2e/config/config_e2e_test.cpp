@@ -1,8 +1,6 @@
 // Configuration get and set through liborknet.so against the simulator.
 
-#include <orknet/orknet.h>
-
-#include <camsim/simulator.h>
+#include "records_fixture.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -20,38 +18,7 @@ namespace {
 const QString kGetTime = QStringLiteral("/cgi/network.cgi?get=time");
 const QString kSetTime = QStringLiteral("/cgi/network.cgi?set=time");
 
-class ConfigE2E : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-        ASSERT_EQ(ORKNET_Login("127.0.0.1", sim.httpPort(), "admin", "admin", 0, &handle), ORKNET_OK);
-        sim.clearTraffic();
-    }
-
-    void TearDown() override
-    {
-        if (handle)
-            ORKNET_Logout(handle);
-    }
-
-    template <class T>
-    int32_t get(uint32_t type, T &record, uint32_t channelWord = 0)
-    {
-        const uint32_t size = sizeof record;
-        return ORKNET_GetServerConfig(handle, type, &record, &size, channelWord);
-    }
-
-    template <class T>
-    int32_t set(uint32_t type, const T &record, uint32_t channelWord = 0)
-    {
-        return ORKNET_SetServerConfig(handle, type, &record, sizeof record, channelWord);
-    }
-
-    camsim::Simulator sim;
-    ORKNET_HANDLE handle = 0;
-};
+using ConfigE2E = recordtest::RecordsE2E;
 
 template <class T>
 QByteArray bytesOf(const T &record)

@@ -1,9 +1,6 @@
 // The device and system records: the pinned bodies of the settable ones and
 // the reading rules that are easy to get wrong.
 
-#include "params/base_param.h"
-#include "params/registry.h"
-
 #include "test_support.h"
 
 #include <orknet/orknet_codes.h>
@@ -15,6 +12,9 @@
 #include <memory>
 
 using namespace ZARIRI;
+using paramtest::codecOf;
+using paramtest::decodeInto;
+using paramtest::bodyOf;
 using paramtest::filled;
 using paramtest::hexOf;
 using paramtest::Reply;
@@ -23,39 +23,10 @@ namespace {
 
 const char kHeader[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
 
-/** The codec of the registry's kind @p className. */
-std::unique_ptr<CBaseParam> codec(const char *className)
-{
-    const Params::RecordKind *found = nullptr;
-    Params::ForEachKind([&](const Params::RecordKind &kind) {
-        if (std::strcmp(kind.name, className) == 0)
-            found = &kind;
-    });
-    EXPECT_TRUE(found && found->built) << className;
-    static const Params::RecordKind none = Params::pending("none");
-    return std::make_unique<CRecordParam>(found ? *found : none);
-}
-
-template <class T>
-int32_t decode(const char *className, const char *xml, T &record, uint32_t channel = 0, uint32_t stream = 0)
-{
-    Reply reply(xml);
-    EXPECT_TRUE(reply.parsed) << xml;
-    return codec(className)->Decode(reply.doc, &record, sizeof record, channel, stream, 0);
-}
-
-template <class T>
-std::string encode(const char *className, const T &record)
-{
-    QByteArray body;
-    EXPECT_EQ(codec(className)->Encode(&record, body, 0, 0), ORKNET_OK);
-    return body.toStdString();
-}
-
 TEST(TimeRecord, YearCountsFrom1900AndSecondKeepsTheHighBits)
 {
     ParamTime time = filled<ParamTime>(0xC0);
-    ASSERT_EQ(decode("CParamTime",
+    ASSERT_EQ(decodeInto("CParamTime",
                      "<root><time year='2026' month='3' day='4' week='2' hour='5' minute='6' second='75'/></root>",
                      time),
               ORKNET_OK);
@@ -63,7 +34,7 @@ TEST(TimeRecord, YearCountsFrom1900AndSecondKeepsTheHighBits)
     EXPECT_EQ(time.week, 2);
     EXPECT_EQ(time.second, 0xC0 | 11) << "75 AND 63, bits 6 and 7 kept";
 
-    EXPECT_EQ(encode("CParamTime", time), std::string(kHeader)
+    EXPECT_EQ(bodyOf("CParamTime", time), std::string(kHeader)
                                               + "<time year='2026' month='3' day='4' hour='5' minute='6' "
                                                 "second='11' />\n</root>\n");
 }
@@ -71,12 +42,12 @@ TEST(TimeRecord, YearCountsFrom1900AndSecondKeepsTheHighBits)
 TEST(RebootSchemeRecord, Body)
 {
     const ParamRebootScheme scheme{1, 0, {9, 9}, 3, 4, 5, 6};
-    EXPECT_EQ(encode("CParamRebootScheme", scheme),
+    EXPECT_EQ(bodyOf("CParamRebootScheme", scheme),
               std::string(kHeader)
                   + "<rebootscheme on='1' everyday='0' week='3' hour='4' minute='5' second='6'>\n</rebootscheme>\n"
                     "</root>\n");
     ParamRebootScheme back = filled<ParamRebootScheme>(0xEE);
-    ASSERT_EQ(decode("CParamRebootScheme",
+    ASSERT_EQ(decodeInto("CParamRebootScheme",
                      "<root><rebootscheme on='1' everyday='0' week='3' hour='4' minute='5' second='6'/></root>",
                      back),
               ORKNET_OK);
@@ -86,7 +57,7 @@ TEST(RebootSchemeRecord, Body)
 TEST(DeviceInfoRecord, ReadsAddressesAndWritesOnlyTheName)
 {
     ParamDeviceInfo info = filled<ParamDeviceInfo>(0);
-    ASSERT_EQ(decode("CParamDeviceInfo",
+    ASSERT_EQ(decodeInto("CParamDeviceInfo",
                      "<root><deviceinfo name='Gate cam' mac_addr='03:11:22:33:44:55' ip='10.1.2.3' "
                      "submask='255.255.255.0' gateway='10.1.2.1' listen_port='010' http_port='80' update_port='8001' "
                      "id='ID-1' version='V1.2.3' serial='SN42'/></root>",
@@ -102,14 +73,14 @@ TEST(DeviceInfoRecord, ReadsAddressesAndWritesOnlyTheName)
     EXPECT_STREQ(info.serial, "SN42");
 
     std::strcpy(info.name, "cam 'A'&<B>");
-    EXPECT_EQ(encode("CParamDeviceInfo", info),
+    EXPECT_EQ(bodyOf("CParamDeviceInfo", info),
               std::string(kHeader) + "<deviceinfo name='cam &apos;A&apos;&amp;&lt;B&gt;'>\n</deviceinfo>\n</root>\n");
 }
 
 TEST(DeviceInfoRecord, IncompleteMacChangesNothing)
 {
     ParamDeviceInfo info = filled<ParamDeviceInfo>(0xAA);
-    ASSERT_EQ(decode("CParamDeviceInfo", "<root><deviceinfo mac_addr='03:11:22'/></root>", info), ORKNET_OK);
+    ASSERT_EQ(decodeInto("CParamDeviceInfo", "<root><deviceinfo mac_addr='03:11:22'/></root>", info), ORKNET_OK);
     EXPECT_EQ(hexOf(info), hexOf(filled<ParamDeviceInfo>(0xAA)));
 }
 
@@ -122,7 +93,7 @@ TEST(DeviceInfoRecord, ExtendedReadCutsItsTextsAt31)
     Reply reply(xml.c_str());
     ASSERT_TRUE(reply.parsed);
     ParamDeviceInfo info = filled<ParamDeviceInfo>(0xAA);
-    auto param = codec("CParamDeviceInfo");
+    auto param = codecOf("CParamDeviceInfo");
     ASSERT_EQ(param->DecodeV2(reply.doc, &info, sizeof info, 0, 0, 0), ORKNET_OK);
     EXPECT_EQ(std::string(info.software_ver), std::string(31, 'S'));
     EXPECT_EQ(QByteArray(info.software_ver + 32, 16), QByteArray(16, char(0xAA))) << "bytes past the limit untouched";
@@ -147,7 +118,7 @@ TEST(DeviceInfoRecord, ExtendedReadCutsItsTextsAt31)
 TEST(UserRecord, IdsPickTheEntriesAndASetChangesEntryZero)
 {
     ParamUser users = filled<ParamUser>(0xEE);
-    ASSERT_EQ(decode("CParamUser",
+    ASSERT_EQ(decodeInto("CParamUser",
                      "<root><user id='9' name='nine' groupid='1' used='1'/>"
                      "<user id='3' name='three' groupid='2' used='1'/>"
                      "<user id='1' name='a-name-longer-than-thirty-one-characters' groupid='0' used='0'/>"
@@ -164,12 +135,12 @@ TEST(UserRecord, IdsPickTheEntriesAndASetChangesEntryZero)
     ParamUser change{};
     std::strcpy(change.entries[0].name, "bob");
     change.entries[0].groupid = 5; // the body carries fixed texts instead
-    EXPECT_EQ(encode("CParamUser", change),
+    EXPECT_EQ(bodyOf("CParamUser", change),
               std::string(kHeader) + "<user username='bob' oldpwd='' newpwd='' groupid='0' used='1' />\n</root>\n");
 
     std::strcpy(change.entries[0].password, "new-pass");
     std::strcpy(change.entries[0].old_password, "old-pass");
-    const std::string body = encode("CParamUser", change);
+    const std::string body = bodyOf("CParamUser", change);
     EXPECT_EQ(body.find("new-pass"), std::string::npos) << "passwords never travel in clear";
     EXPECT_EQ(body.find("old-pass"), std::string::npos);
 }
@@ -177,7 +148,7 @@ TEST(UserRecord, IdsPickTheEntriesAndASetChangesEntryZero)
 TEST(CapabilityRecord, DefaultsAndPresenceFlag)
 {
     ParamSysCapability caps = filled<ParamSysCapability>(0x11);
-    ASSERT_EQ(decode("CParamSysCapability",
+    ASSERT_EQ(decodeInto("CParamSysCapability",
                      "<root><sys_cap_wifi>1</sys_cap_wifi><sys_cap_ptzcfg>0x10</sys_cap_ptzcfg>"
                      "<sys_cap_wdr_level>-3</sys_cap_wdr_level><sys_cap_front_fisheye>2</sys_cap_front_fisheye>"
                      "<sys_cap_mirror></sys_cap_mirror></root>",
@@ -193,7 +164,7 @@ TEST(CapabilityRecord, DefaultsAndPresenceFlag)
     EXPECT_EQ(paramtest::val(caps.sys_cap_front_fisheye), 2);
 
     ParamSysCapability withRotate = filled<ParamSysCapability>(0x11);
-    ASSERT_EQ(decode("CParamSysCapability",
+    ASSERT_EQ(decodeInto("CParamSysCapability",
                      "<root><sys_cap_rotate>4</sys_cap_rotate><sys_cap_sdcard>0</sys_cap_sdcard></root>", withRotate),
               ORKNET_OK);
     EXPECT_EQ(paramtest::val(withRotate.rotate_present), 1);
@@ -204,37 +175,37 @@ TEST(CapabilityRecord, DefaultsAndPresenceFlag)
 TEST(UserLinkRecord, ElementTextsAndPresence)
 {
     ParamUserLink links = filled<ParamUserLink>(0xEE);
-    ASSERT_EQ(decode("CParamUserLink",
+    ASSERT_EQ(decodeInto("CParamUserLink",
                      "<root><rtmplink><av>2</av></rtmplink><h5link><av>1</av></h5link><mearilink/></root>", links),
               ORKNET_OK);
     EXPECT_EQ(hexOf(links), "02eeee01ee01");
     ParamUserLink none = filled<ParamUserLink>(0xEE);
-    ASSERT_EQ(decode("CParamUserLink", "<root><rtsplink><av>3</av></rtsplink></root>", none), ORKNET_OK);
+    ASSERT_EQ(decodeInto("CParamUserLink", "<root><rtsplink><av>3</av></rtsplink></root>", none), ORKNET_OK);
     EXPECT_EQ(hexOf(none), "ee03eeeeeeee");
 }
 
 TEST(ReadOnlyRecords, DecodeTheirElementAndEncodeAsDeclared)
 {
     ParamResourceMonitor resource{};
-    ASSERT_EQ(decode("CParamResourceMonitor", "<root><resource cpu_occupy='12.5' mem_free='-010'/></root>", resource),
+    ASSERT_EQ(decodeInto("CParamResourceMonitor", "<root><resource cpu_occupy='12.5' mem_free='-010'/></root>", resource),
               ORKNET_OK);
     EXPECT_FLOAT_EQ(paramtest::val(resource.cpu_occupy), 12.5f);
     EXPECT_EQ(paramtest::val(resource.mem_free), -10) << "base 10";
 
     ParamStorage sd{};
-    ASSERT_EQ(decode("CParamStorage", "<root><sd total='1024' free='512' formate='1'/></root>", sd), ORKNET_OK);
+    ASSERT_EQ(decodeInto("CParamStorage", "<root><sd total='1024' free='512' formate='1'/></root>", sd), ORKNET_OK);
     EXPECT_EQ(hexOf(sd), "000400000002000001000000");
 
     ParamNasInfo nas{};
-    ASSERT_EQ(decode("CParamNasInfo", "<root><nas total='7' free='3'/></root>", nas), ORKNET_OK);
+    ASSERT_EQ(decodeInto("CParamNasInfo", "<root><nas total='7' free='3'/></root>", nas), ORKNET_OK);
     EXPECT_EQ(paramtest::val(nas.free), 3u);
 
     ParamSysModule module{};
-    ASSERT_EQ(decode("CParamSysModule", "<root><sysinfo machine_type='IPC-X1'/></root>", module), ORKNET_OK);
+    ASSERT_EQ(decodeInto("CParamSysModule", "<root><sysinfo machine_type='IPC-X1'/></root>", module), ORKNET_OK);
     EXPECT_STREQ(module.machine_type, "IPC-X1");
 
     ParamSys sys{};
-    ASSERT_EQ(decode("CParamSys",
+    ASSERT_EQ(decodeInto("CParamSys",
                      "<root><sysinfo id='A1' machinetype='IPC' serial='S9' channelnum='1' sensortype='0x1234' "
                      "language_list='0xFFFF' wifi='1'/></root>",
                      sys),
@@ -257,7 +228,7 @@ TEST(ReadOnlyRecords, DecodeTheirElementAndEncodeAsDeclared)
     const uint8_t record[1024] = {};
     for (const Expectation &e : encodes) {
         QByteArray body = "previous";
-        EXPECT_EQ(codec(e.className)->Encode(record, body, 0, 0), e.result) << e.className;
+        EXPECT_EQ(codecOf(e.className)->Encode(record, body, 0, 0), e.result) << e.className;
         if (e.result == ORKNET_OK) {
             EXPECT_TRUE(body.isEmpty()) << e.className;
         }
@@ -270,7 +241,7 @@ TEST(AllRecords, NullRecordFailsAndAMissingElementLeavesTheRecord)
     for (const char *className : {"CParamDeviceInfo", "CParamSys", "CParamTime", "CParamRebootScheme", "CParamUser",
                                   "CParamUserLink", "CParamResourceMonitor", "CParamStorage", "CParamNasInfo",
                                   "CParamSysModule"}) {
-        auto param = codec(className);
+        auto param = codecOf(className);
         uint8_t record[1024];
         std::memset(record, 0x5A, sizeof record);
         EXPECT_EQ(param->Decode(other.doc, nullptr, sizeof record, 0, 0, 0), ORKNET_ERR_FAILED) << className;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZARIRI::Params;
 namespace json = ZARIRI::Params::Json;
 
@@ -128,6 +130,92 @@ TEST(JsonView, RefusalsNameTheField)
         const QString error = json::FromJson(*c.layout, parse(c.json), record, c.layout->size);
         EXPECT_TRUE(error.startsWith(QLatin1String(c.field) + ':')) << c.json << " -> " << error.toStdString();
     }
+}
+
+// Times of the day read as "HH:MM" texts, and a child element that holds one
+// value shows as that value.
+TEST(JsonView, TimesOfTheDayAndSingleValueChildren)
+{
+    ParamMotion motion{};
+    motion.block[0] = 0xAB;
+    motion.segment[0] = paramtest::segmentOf({1, 1, 8, 0, 0, 0, 1, 18, 30, 0, 0, 0});
+    motion.segment[2] = paramtest::segmentOf({1, 2, 0, 0, 0, 0, 2, 23, 59, 59, 511, 1});
+    const QJsonObject view = json::ToJson(Event::kMotion, reinterpret_cast<const uint8_t *>(&motion), sizeof motion);
+    const QJsonArray segments = view.value("segment").toArray();
+    ASSERT_EQ(segments.size(), 28);
+    EXPECT_EQ(segments[0].toObject(), parse(R"({"on": 1, "begin": "08:00", "end": "18:30", "begin_day": 1,
+                                               "end_day": 1, "type": 0})"));
+    EXPECT_EQ(segments[2].toObject().value("end").toString(), "23:59:59.511");
+    EXPECT_TRUE(view.value("block").toString().startsWith("ab00")) << "the grid is a text, not an object";
+
+    ParamActionScheme scheme{};
+    scheme.alarmsource[1].snap.seg_mode = 3;
+    scheme.alarmsource[1].snap.segment[0] = paramtest::segmentOf({1, 0, 8, 0, 0, 0, 0, 18, 30, 0, 0, 0});
+    const QJsonObject linkage =
+        json::ToJson(Event::kActionScheme, reinterpret_cast<const uint8_t *>(&scheme), sizeof scheme);
+    const QJsonObject snap = linkage.value("alarmsource").toArray()[1].toObject().value("snap").toObject();
+    EXPECT_EQ(snap.value("seg_mode").toInt(), 3);
+    EXPECT_EQ(snap.value("segment").toArray()[0].toObject(), parse(R"({"on": 1, "begin": "08:00", "end": "18:30"})"));
+
+    ParamShieldLinkage shield{};
+    shield.segmode[0] = 1;
+    EXPECT_EQ(json::ToJson(Event::kShieldLinkage, reinterpret_cast<const uint8_t *>(&shield), sizeof shield)
+                  .value("segmode")
+                  .toString(),
+              "1000000") << "an attribute named as its element";
+
+    const ParamWorkingStatus status{{}, 1, 0, 1, 0};
+    EXPECT_EQ(json::ToJson(Analytics::kWorkingStatus, reinterpret_cast<const uint8_t *>(&status), sizeof status),
+              parse(R"({"ai_pv": 1, "ai_vg": 0, "ai_region": 1, "ai_face": 0})"));
+
+    // The same forms are read back; the parts keep their own names too.
+    ASSERT_EQ(json::FromJson(Event::kMotion,
+                             parse(R"({"block": "0102", "segment": [{"begin": "7:15", "end": "19:00:30"},
+                                                                    {"end": "20:00", "end_day": 3}]})"),
+                             reinterpret_cast<uint8_t *>(&motion), sizeof motion),
+              QString());
+    EXPECT_EQ(paramtest::hexOf(motion.segment[0]),
+              paramtest::hexOf(paramtest::segmentOf({1, 1, 7, 15, 0, 0, 1, 19, 0, 30, 0, 0})));
+    EXPECT_EQ(paramtest::hexOf(motion.segment[1]),
+              paramtest::hexOf(paramtest::segmentOf({0, 0, 0, 0, 0, 0, 3, 20, 0, 0, 0, 0})));
+    EXPECT_EQ(motion.block[1], 0x02);
+    ASSERT_EQ(json::FromJson(Event::kActionScheme,
+                             parse(R"({"alarmsource": [{"ptz": {"segment": [{}, {"on": 1, "begin": "24:00"}]}}]})"),
+                             reinterpret_cast<uint8_t *>(&scheme), sizeof scheme),
+              QString());
+    EXPECT_EQ(paramtest::hexOf(scheme.alarmsource[0].ptz.segment[1]),
+              paramtest::hexOf(paramtest::segmentOf({1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+
+    struct Case
+    {
+        const RecordKind *layout;
+        const char *json;
+        const char *field;
+    } const refused[] = {
+        {&Event::kMotion, R"({"segment": [{"begin": "8h"}]})", "segment[0].begin"},
+        {&Event::kMotion, R"({"segment": [{"begin": 480}]})", "segment[0].begin"},
+        {&Event::kMotion, R"({"segment": [{}, {"end": "08:60"}]})", "segment[1].end"},
+        {&Event::kMotion, R"({"segment": [{"end": "25:00"}]})", "segment[0].end"},
+        {&Event::kMotion, R"({"segment": [{"end": "08:00:00.512"}]})", "segment[0].end"},
+        {&Event::kActionScheme, R"({"alarmsource": [{"record": {"segment": [{"begin": "08:00:05"}]}}]})",
+         "alarmsource[0].record.segment[0].begin"},
+        {&Event::kMotion, R"({"block": {"block": "01"}})", "block"},
+        {&Analytics::kWorkingStatus, R"({"ai_pv": "1"})", "ai_pv"},
+        {&Event::kShieldLinkage, R"({"segmode": "12a"})", "segmode"},
+    };
+    for (const Case &c : refused) {
+        std::vector<uint8_t> record(c.layout->size, 0x5A);
+        const QString error = json::FromJson(*c.layout, parse(c.json), record.data(), uint32_t(record.size()));
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.field) + ':')) << c.json << " -> " << error.toStdString();
+        EXPECT_EQ(record, std::vector<uint8_t>(c.layout->size, 0x5A)) << c.json << ": nothing stored";
+    }
+
+    const QJsonObject described = json::Describe(Event::kActionScheme);
+    EXPECT_EQ(described.value("alarmsource").toArray()[0].toObject().value("record").toObject().value("segment")
+                  .toArray()[0].toObject().value("begin").toString(),
+              "time HH:MM");
+    EXPECT_EQ(json::Describe(Event::kMotion).value("segment").toArray()[0].toObject().value("end").toString(),
+              "time HH:MM[:SS[.mmm]]");
 }
 
 } // namespace
