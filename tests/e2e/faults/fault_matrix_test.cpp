@@ -9,6 +9,8 @@
 //
 // Time constants run at 10 % (receive time-out 500 ms, heartbeat 300 ms).
 
+#include "../../common/waits.h"
+
 #include "api/library_manager.h"
 #include "base/timing.h"
 #include "session/logon_obj.h"
@@ -321,8 +323,13 @@ TEST_F(FaultMatrix, HttpExchanges)
                 }
                 camera.signal(SIGUSR2);
                 // Plugged back: the camera answers again (its replug closes what it held).
+                // The camera's signal thread plugs it back in its own time, and a login
+                // that arrives before is held and then dropped: wait for the replug.
                 auto fresh = newSession();
-                outcome.next = login(camera, fresh);
+                testwait::until([&] {
+                    outcome.next = login(camera, fresh);
+                    return outcome.next != ORKNET_ERR_NETWORK;
+                });
                 if (outcome.next == ORKNET_OK)
                     outcome.next = getTime(fresh);
                 fresh->logout();
