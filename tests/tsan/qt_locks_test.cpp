@@ -1,13 +1,16 @@
-// The tsan build sees Qt's locks: every call of a QMutex or QWaitCondition
-// function from outside libQt5Core reaches the annotated one, data guarded
-// by a QMutex in each way the library locks one is not reported as a race,
-// and the detector treats a QMutex as a mutex (a lock-order inversion is
-// reported). Without qt_locks_tsan.cpp the guarded counters below are
+// The tsan build sees Qt's locks: every call of a QMutex, QWaitCondition or
+// QThread start/wait function from outside libQt5Core reaches the annotated
+// one, data guarded by a QMutex in each way the library locks one (or handed
+// over by a QThread's end) is not reported as a race, and the detector treats
+// a QMutex as a mutex (a lock-order inversion is reported). Without qt_locks_tsan.cpp the guarded counters below are
 // reported and the process ends with the detector's exit status.
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QWaitCondition>
+
+#include "../common/waits.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,6 +34,9 @@ TEST(TsanQtLocks, QtLockFunctionsAreTheAnnotatedOnes)
         "_ZN6QMutexD1Ev",
         "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer",
         "_ZN14QWaitCondition4waitEP6QMutexm",
+        "_ZN7QThread5startENS_8PriorityE",
+        "_ZN7QThread4waitE14QDeadlineTimer",
+        "_ZN7QThread4waitEm",
     };
     for (const char *name : names) {
         SCOPED_TRACE(name);
@@ -137,6 +143,30 @@ TEST(TsanQtLocks, AWaitConditionHandsDataOver)
     }
     producer.join();
     EXPECT_EQ(sum, 200 * 201 / 2);
+}
+
+// What a QThread did is ordered before what follows its wait(), also when
+// the thread had ended before wait() was called (Qt then answers from its
+// own state, without blocking).
+TEST(TsanQtLocks, AQThreadsWorkIsSeenAfterItsWait)
+{
+    class Worker : public QThread
+    {
+    public:
+        int result = 0; // written by the thread, read after wait()
+    protected:
+        void run() override { result = 42; }
+    };
+    for (const bool endedFirst : {true, false}) {
+        SCOPED_TRACE(endedFirst ? "ended before wait()" : "waited for");
+        Worker worker;
+        worker.start();
+        if (endedFirst)
+            ASSERT_TRUE(testwait::until([&] { return worker.isFinished(); }));
+        ASSERT_TRUE(endedFirst ? worker.wait(60000ul) : worker.wait());
+        EXPECT_EQ(worker.result, 42);
+        worker.result = 0;
+    }
 }
 
 TEST(TsanQtLocksDeathTest, ALockOrderInversionIsReported)

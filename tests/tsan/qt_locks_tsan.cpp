@@ -14,9 +14,18 @@
 //
 // The library's own code is unchanged: QMutexLocker and std::unique_lock
 // both call the out-of-line QMutex functions.
+//
+// QThread::wait() is the same case: it learns that the thread has finished
+// through Qt's own state, so what the thread did would look unordered with
+// what the waiter does after wait() (the library's search threads). A thread
+// started through QThread::start() here announces its end from its finished()
+// signal (emitted on the thread itself, before wait() can return), and a
+// wait() that saw the end takes it over.
 
 #include <QDeadlineTimer>
 #include <QMutex>
+#include <QThread>
+#include <QVariant>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -117,3 +126,34 @@ bool QWaitCondition::wait(QMutex *lockedMutex, unsigned long time)
     markLocked(lockedMutex);
     return woken;
 }
+
+void QThread::start(Priority priority)
+{
+    static const auto qtStart = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    static const char kAnnounced[] = "orknet_tsan_end_announced";
+    if (!property(kAnnounced).toBool()) {
+        setProperty(kAnnounced, true);
+        // Without a context object the slot runs on the emitting thread.
+        connect(this, &QThread::finished, [this] { __tsan_release(this); });
+    }
+    qtStart(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto qtWait = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = qtWait(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto qtWait = qtFunction<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = qtWait(this, time);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+

@@ -26,6 +26,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,10 +78,35 @@ public:
     bool running() const { return http != 0; }
     /** SIGUSR1 unplugs the camera (silent), SIGUSR2 plugs it back. */
     void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
+    // The camera's signal thread acts on a signal in its own time: these wait
+    // (bounded) until a probe request is left unanswered, or answered again.
+    void unplug() const
+    {
+        signal(SIGUSR1);
+        testwait::until([this] { return !answers(); });
+    }
+    void replug() const
+    {
+        signal(SIGUSR2);
+        testwait::until([this] { return answers(); });
+    }
 
     quint16 http = 0, update = 0, talk = 0;
 
 private:
+    /** True when the camera answers a request within a second (a plugged
+     *  camera answers at once; an unplugged one accepts and stays silent). */
+    bool answers() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, http);
+        if (!probe.waitForConnected(kBoundMs))
+            return false;
+        probe.write("GET /cgi/probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        probe.waitForBytesWritten(kBoundMs);
+        return probe.waitForReadyRead(1000);
+    }
+
     QProcess m_process;
 };
 
@@ -314,22 +341,17 @@ TEST_F(FaultMatrix, HttpExchanges)
                 // Logged in first, then unplugged for the exchange under test.
                 auto session = newSession();
                 ASSERT_EQ(login(camera, session), ORKNET_OK);
-                camera.signal(SIGUSR1);
+                camera.unplug();
                 switch (exchange) {
                 case Exchange::Login: outcome.faulty = login(camera, newSession()); break;
                 case Exchange::Get: outcome.faulty = getTime(session); break;
                 case Exchange::Set: outcome.faulty = setTime(session); break;
                 case Exchange::Logout: outcome.faulty = session->logout(); break;
                 }
-                camera.signal(SIGUSR2);
+                camera.replug();
                 // Plugged back: the camera answers again (its replug closes what it held).
-                // The camera's signal thread plugs it back in its own time, and a login
-                // that arrives before is held and then dropped: wait for the replug.
                 auto fresh = newSession();
-                testwait::until([&] {
-                    outcome.next = login(camera, fresh);
-                    return outcome.next != ORKNET_ERR_NETWORK;
-                });
+                outcome.next = login(camera, fresh);
                 if (outcome.next == ORKNET_OK)
                     outcome.next = getTime(fresh);
                 fresh->logout();
@@ -360,11 +382,11 @@ TEST_F(FaultMatrix, Heartbeat)
         ASSERT_EQ(login(camera, session), ORKNET_OK);
         Events::instance().clear();
         if (unplug)
-            camera.signal(SIGUSR1);
+            camera.unplug();
         ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
         if (unplug) {
             EXPECT_EQ(Events::instance().until(kOffline), std::vector<int32_t>{kOffline});
-            camera.signal(SIGUSR2);
+            camera.replug();
         }
         const std::vector<int32_t> events = Events::instance().until(kOnline);
         EXPECT_EQ(events, f.heartbeat);
