@@ -1,9 +1,13 @@
 // Decode and encode of every record kind whose table is built, on the
-// replies the simulator sends for them.
+// replies the simulator sends for them, and the decode of the answers to
+// every ability of the capability query.
 
 #include "core_base/xml/chxml.h"
+#include "params/ability.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
+
+#include <orknet/orknet_codes.h>
 
 #include <camsim/simulator.h>
 
@@ -91,6 +95,34 @@ void encode(benchmark::State &state, const Kind &kind)
     state.counters["body_bytes"] = double(body.size());
 }
 
+/** The answers to every ability at once, from the simulator's capability answers. */
+void decodeAbilities(benchmark::State &state)
+{
+    KELVOR::CHXml doc;
+    if (!doc.ParseText(replyOf(QStringLiteral("ability")))) {
+        state.SkipWithError("no capability answers to decode");
+        return;
+    }
+    std::vector<AbilityRequest> entries;
+    for (const Params::Ability::Key &key : Params::Ability::kKeys)
+        entries.push_back(AbilityRequest{key.id, 0, 1});
+    std::vector<uint8_t> result(64 * 1024);
+    const CParamAbility ability;
+    const auto decodeAll = [&] {
+        return ability.DecodeAbilities(doc, result.data(), uint32_t(result.size()), entries.data(),
+                                       uint32_t(entries.size() * sizeof(AbilityRequest)), 1);
+    };
+    if (decodeAll() != ORKNET_OK) {
+        state.SkipWithError("the capability answers do not decode");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeAll());
+        benchmark::ClobberMemory();
+    }
+    state.counters["abilities"] = double(entries.size());
+}
+
 const bool registered = [] {
     for (const Kind &kind : kinds()) {
         const std::string name = kind.kind->name;
@@ -98,6 +130,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("parse_decode/" + name).c_str(), parseAndDecode, kind);
         benchmark::RegisterBenchmark(("encode/" + name).c_str(), encode, kind);
     }
+    benchmark::RegisterBenchmark("decode/CParamAbility", decodeAbilities);
     return true;
 }();
 

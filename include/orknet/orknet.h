@@ -138,7 +138,11 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, con
  *         unknown handle; ORKNET_ERR_EXCEPTION (session left registered).
  *
  * May be called from the event function: it then stops the heartbeat loop
- * without waiting for its own thread.
+ * without waiting for its own thread, which the library joins at the next
+ * ORKNET_Logout() or ORKNET_CloseHeartBeat() called outside the event
+ * function (waiting, if need be, until that event function has returned),
+ * or when it is unloaded. An event function must therefore not wait for a
+ * thread that is calling ORKNET_Logout() or ORKNET_CloseHeartBeat().
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle);
 
@@ -153,7 +157,12 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle);
 ORKNET_API int32_t ORKNET_CALL ORKNET_OpenHeartBeat(ORKNET_HANDLE handle);
 
 /**
- * Stops the heartbeat and waits for a tick in progress to finish.
+ * Stops the heartbeat and waits for a tick in progress to finish; between
+ * ticks it returns at once.
+ *
+ * Called outside the event function, it also joins the heartbeat threads of
+ * sessions closed or logged out from their own event function, as
+ * ORKNET_Logout() does.
  *
  * @return ORKNET_OK; ORKNET_ERR_PARAM for an unknown handle.
  */
@@ -227,20 +236,38 @@ ORKNET_API int32_t ORKNET_CALL ORKNET_SetServerConfigV2(ORKNET_HANDLE handle, ui
                                                         uint32_t channelWord);
 
 /**
- * Asks the device for several abilities at once.
+ * Asks the device for several abilities at once: what a setting offers on a
+ * channel and stream (option lists, ranges, resolutions, encoders) and some
+ * device maxima, in one query.
  *
  * @param handle     device session.
- * @param entries    array of 4-byte entries (u16 ability id, u8 channel,
- *                   u8 stream); the last entry's channel and stream are sent.
- * @param entriesLen byte length of @p entries.
- * @param result     (out) result buffer.
- * @param resultSize (in) pointer to the result buffer's size. Must not be NULL.
- * @param data       optional data text (may be NULL).
+ * @param entries    array of AbilityRequest (4 bytes each: u16 ability id,
+ *                   u8 channel, u8 stream; see ORKNET_ABILITY_VI ... in
+ *                   <orknet/orknet_params_media.h>). The query carries the
+ *                   channel and stream of the last entry; every answer is
+ *                   read for them.
+ * @param entriesLen byte length of @p entries; entriesLen / 4 entries are
+ *                   asked for (a remainder is ignored).
+ * @param result     (out) result buffer: for each entry in order whose id
+ *                   has an answer (ORKNET_AbilityItemSize() not 0), a
+ *                   uint32_t count n followed by n items of that size, packed
+ *                   without padding. The comment of ORKNET_AbilityItemSize()
+ *                   shows how to walk it.
+ * @param resultSize (in) pointer to the result buffer's size in bytes; read,
+ *                   never written. Must not be NULL.
+ * @param data       optional text sent as the query's data, percent-encoded;
+ *                   NULL sends the current Unix time.
  * @param unused     not used.
- * @return ORKNET_OK or an error / device code.
+ * @return ORKNET_OK when every answer was laid into @p result;
+ *         ORKNET_ERR_PARAM for an unknown handle or a NULL @p resultSize;
+ *         ORKNET_ERR_FAILED for a NULL or empty @p entries or @p result, an
+ *         entry whose id names no ability (nothing is sent then), a query
+ *         too long for its 1024-byte buffer, or answers that do not fit in
+ *         @p resultSize bytes (nothing is written beyond it; the answers of
+ *         the entries before are); a network error; the device's code when
+ *         it refused the query.
  *
- * Not available in this version: after the argument checks it returns
- * ORKNET_ERR_FAILED without contacting the device.
+ * Thread-safe: each call uses a connection of its own.
  */
 ORKNET_API int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *entries,
                                                           uint32_t entriesLen, void *result,

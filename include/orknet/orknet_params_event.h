@@ -201,7 +201,7 @@ typedef struct ParamAlarmSource {
  * A get clears the whole record first, then fills source i from the
  * device's source of id i and segment j of a block from its segment of id j;
  * it fails (ORKNET_ERR_FAILED) when the reply has no element for the
- * channel. A set writes all sixteen sources.
+ * channel or that element no alarm source. A set writes all sixteen sources.
  */
 typedef struct ParamActionScheme {
     ParamAlarmSource alarmsource[16];

@@ -22,7 +22,7 @@ CLibraryManager &CLibraryManager::instance()
 }
 
 CLibraryManager::CLibraryManager()
-    : m_events(std::make_shared<CEventSink>())
+    : m_events(std::make_shared<CEventSink>()), m_threads(std::make_shared<CThreadKeeper>())
 {
 #ifdef _WIN32
     WSADATA data;
@@ -37,18 +37,23 @@ CLibraryManager::CLibraryManager()
 CLibraryManager::~CLibraryManager()
 {
     // 1. Every search thread stops and is joined while the sink can still
-    //    take its events; then the controller goes.
+    //    take its events; then the controller goes. Heartbeat threads that
+    //    ended where they could not be joined are joined now.
     m_search.reset();
+    m_threads->joinAll();
 
     // 2. Sessions still registered are left as they are: the process is
     //    going, and their heartbeat threads may still run. The registry moves
     //    to static storage that is never destroyed, so they are neither
     //    destroyed nor lost (a leak checker still finds them from there).
+    //    An empty registry goes with the context (an unloaded library leaves
+    //    nothing behind).
     {
         using Registry = decltype(m_registry);
         alignas(Registry) static unsigned char leftOpen[sizeof(Registry)];
         QMutexLocker lock(&m_registryLock);
-        new (leftOpen) Registry(std::move(m_registry));
+        if (!m_registry.isEmpty())
+            new (leftOpen) Registry(std::move(m_registry));
     }
 
     // 3. The socket library.
@@ -58,6 +63,11 @@ CLibraryManager::~CLibraryManager()
 
     // 4. The members: the context's hold on the sink goes last; a session
     //    left open keeps the sink alive through its own reference.
+}
+
+void CLibraryManager::joinKeptThreads()
+{
+    m_threads->joinAll();
 }
 
 int32_t CLibraryManager::raiseEvent(int32_t code, void *data) const

@@ -4,6 +4,7 @@
 #include <orknet/orknet_types.h>
 
 #include "base/event_sink.h"
+#include "base/thread_keeper.h"
 
 #include <QMap>
 #include <QMutex>
@@ -17,8 +18,9 @@ class CSessionObj;
 
 /**
  * The library context: the one object of the process that owns the event
- * sink (the caller's event function), the registry of open sessions and the
- * search controller. Built once, when the library is loaded (at the latest on
+ * sink (the caller's event function), the registry of open sessions, the
+ * search controller and the keeper of the heartbeat threads that ended
+ * where they could not be joined. Built once, when the library is loaded (at the latest on
  * first use), and destroyed when the process unloads it.
  *
  * Nothing below the exported functions reaches it: a session, a worker or
@@ -32,7 +34,8 @@ class CSessionObj;
  *
  * Destruction, in this order (see ~CLibraryManager()):
  *  1. the search controller stops and joins every search thread, while the
- *     event sink can still take their events, and is destroyed;
+ *     event sink can still take their events, and is destroyed; the
+ *     heartbeat threads kept are joined;
  *  2. sessions still registered are left as they are (neither logged out nor
  *     destroyed: their heartbeat threads may still run);
  *  3. the socket library is cleaned up (Windows);
@@ -47,6 +50,14 @@ public:
 
     /** The event sink, for the sessions the exports create. */
     EventSinkRef events() const { return m_events; }
+
+    /** The keeper of threads that cannot be joined where they end, for the
+     *  sessions the exports create. */
+    ThreadKeeperRef threads() const { return m_threads; }
+
+    /** Joins the heartbeat threads kept so far (see CThreadKeeper::joinAll()):
+     *  the close and logout exports call it, and the unload. */
+    void joinKeptThreads();
 
     /** Raises an event through the sink (see CEventSink::raise()). Always 0. */
     int32_t raiseEvent(int32_t code, void *data) const;
@@ -89,6 +100,7 @@ private:
     CLibraryManager &operator=(const CLibraryManager &) = delete;
 
     const std::shared_ptr<CEventSink> m_events;
+    const ThreadKeeperRef m_threads;
 
     mutable QMutex m_registryLock;
     QMap<ORKNET_HANDLE, std::shared_ptr<CSessionObj>> m_registry;

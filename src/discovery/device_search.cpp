@@ -1,5 +1,6 @@
 #include "discovery/device_search.h"
 
+#include "base/thread_keeper.h"
 #include "base/timing.h"
 #include "core_base/socket/hsocket.h"
 #include "discovery/datagram.h"
@@ -11,14 +12,19 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace ZARIRI {
 
 namespace {
 
-constexpr uint32_t kWorkerPollMs = 100;
-constexpr uint32_t kSenderPollMs = 200;
 constexpr int kReceiveWaitMs = 200;
 constexpr int kReceiveBufferSize = 2048;
 
@@ -35,10 +41,30 @@ thread_local bool t_onReceiverThread = false;
 
 // ---------------------------------------------------------------- receiver
 
+CRecvThread::CRecvThread(EventSinkRef events) : m_events(std::move(events))
+{
+#ifndef _WIN32
+    if (::pipe(m_wake) == 0) {
+        for (const int fd : m_wake) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    } else {
+        m_wake[0] = m_wake[1] = -1;
+    }
+#endif
+}
+
 CRecvThread::~CRecvThread()
 {
     clearRunning();
     wait();
+#ifndef _WIN32
+    for (const int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+#endif
 }
 
 int CRecvThread::start(KELVOR::hSocket *socket, const LocalAddress &local)
@@ -47,15 +73,51 @@ int CRecvThread::start(KELVOR::hSocket *socket, const LocalAddress &local)
         return -1;
     m_socket = socket;
     m_local = local;
+#ifndef _WIN32
+    // A wake-up left from an earlier run would end this one at once.
+    char drained[64];
+    while (m_wake[0] >= 0 && ::read(m_wake[0], drained, sizeof drained) > 0) {
+    }
+#endif
     m_running.store(true);
     QThread::start();
     return 0;
 }
 
+void CRecvThread::clearRunning()
+{
+    m_running.store(false);
+#ifndef _WIN32
+    if (m_wake[1] >= 0) {
+        const char wake = 1;
+        while (::write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+    }
+#endif
+}
+
+bool CRecvThread::waitForDatagram()
+{
+#ifndef _WIN32
+    if (m_wake[0] >= 0) {
+        pollfd waits[2] = {{int(m_socket->Handle()), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        while (::poll(waits, 2, -1) < 0) {
+            if (errno != EINTR)
+                return m_running.load();
+        }
+        return waits[1].revents == 0 && m_running.load();
+    }
+#endif
+    return m_running.load();
+}
+
 void CRecvThread::run()
 {
+    CThreadKeeper::markLibraryThread();
     t_onReceiverThread = true;
     while (m_running.load() && m_socket) {
+        if (!waitForDatagram())
+            continue; // woken to end, or an error the next round looks at
         try {
             ReceiveOneReply();
         } catch (...) {
@@ -114,8 +176,7 @@ void CSendThread::start(const LocalAddress &local, bool groupReceiver)
 
 void CSendThread::stop()
 {
-    m_running.store(false);
-    m_receiver.clearRunning();
+    clearRunning();
     m_receiver.wait();
     wait();
     if (m_socket) {
@@ -152,12 +213,10 @@ void CSendThread::run()
     m_receiver.start(m_socket.get(), m_local);
     SendSearchRequest();
     m_resendTimer.restart();
-    while (m_running.load()) {
-        if (m_resendTimer.expired()) {
-            SendSearchRequest();
-            m_resendTimer.restart();
-        }
-        msleep(Timing::scaled(kSenderPollMs));
+    // Asleep until the resend period has passed; a stop ends the wait.
+    while (m_running.load() && m_resendTimer.waitExpired()) {
+        SendSearchRequest();
+        m_resendTimer.restart();
     }
     // A stop that came before the receiver was started did not see it: the
     // receiver ends here, so the socket outlives every read of it.
@@ -199,8 +258,9 @@ int32_t CMultiSocket::start(const LocalAddress &local, uint32_t durationMs, bool
 void CMultiSocket::run()
 {
     m_sender.start(m_local, m_groupReceiver);
-    while (m_running.load() && !m_durationTimer.expired())
-        msleep(Timing::scaled(kWorkerPollMs));
+    // Asleep until the duration has passed; a stop ends the wait.
+    if (m_running.load())
+        m_durationTimer.waitExpired();
     m_sender.stop();
 }
 

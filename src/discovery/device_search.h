@@ -27,17 +27,19 @@ namespace ZARIRI {
 /**
  * Reads the replies arriving on its sender's socket and raises event 5 for
  * each device reply through its event sink, until its running flag is
- * cleared. Borrows the socket.
+ * cleared. Borrows the socket. Between datagrams it sleeps until the socket
+ * has one or clearRunning() wakes it.
  */
 class CRecvThread : public QThread
 {
 public:
-    explicit CRecvThread(EventSinkRef events) : m_events(std::move(events)) {}
+    explicit CRecvThread(EventSinkRef events);
     ~CRecvThread() override;
 
     /** Starts reading @p socket for the worker of @p local; -1 for a null socket. */
     int start(KELVOR::hSocket *socket, const LocalAddress &local);
-    void clearRunning() { m_running.store(false); }
+    /** Clears the running flag and wakes the thread, which ends. */
+    void clearRunning();
 
     /**
      * Waits up to 200 ms for one datagram; raises event 5 when it is a device
@@ -52,15 +54,22 @@ protected:
     void run() override;
 
 private:
+    /** Sleeps until the socket is readable (true) or clearRunning() wakes
+     *  the thread (false). Where there is no wake-up pipe it answers at once,
+     *  and ReceiveOneReply()'s own time-out paces the loop. */
+    bool waitForDatagram();
+
     const EventSinkRef m_events;
     KELVOR::hSocket *m_socket = nullptr;
     LocalAddress m_local;
     std::atomic<bool> m_running{false};
+    int m_wake[2] = {-1, -1}; ///< a pipe: clearRunning() writes, the wait reads (POSIX)
 };
 
 /**
  * Owns the worker's socket: opens and binds it, starts the receiver, sends
- * the search request at once and then every resend period.
+ * the search request at once and then every resend period, sleeping in
+ * between until the period has passed or clearRunning() wakes it.
  */
 class CSendThread : public QThread
 {
@@ -76,10 +85,11 @@ public:
     /** Clears both running flags, waits for the receiver, then for the sender,
      *  and closes the socket. */
     void stop();
-    /** Clears the running flags of the sender and of its receiver. */
+    /** Clears the running flags of the sender and of its receiver and wakes both. */
     void clearRunning()
     {
         m_running.store(false);
+        m_resendTimer.stop();
         m_receiver.clearRunning();
     }
 
@@ -99,7 +109,8 @@ private:
     CRecvThread m_receiver;
 };
 
-/** One search worker: runs its sender for the search duration. */
+/** One search worker: runs its sender for the search duration, sleeping
+ *  until the duration has passed or clearRunning() wakes it. */
 class CMultiSocket : public QThread
 {
 public:
@@ -110,10 +121,12 @@ public:
     /** ORKNET_ERR_FAILED when already running, else ORKNET_OK. A duration
      *  below 500 ms searches 500 ms. */
     int32_t start(const LocalAddress &local, uint32_t durationMs, bool groupReceiver);
-    /** Clears the running flags of the worker, its sender and its receiver. */
+    /** Clears the running flags of the worker, its sender and its receiver
+     *  and wakes them. */
     void clearRunning()
     {
         m_running.store(false);
+        m_durationTimer.stop();
         m_sender.clearRunning();
     }
 

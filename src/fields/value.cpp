@@ -160,7 +160,8 @@ constexpr Piece kDateTimePieces[7] = {{0, 4}, {4, 2}, {6, 2}, {8, 2}, {10, 2}, {
 
 void storeDateTime(uint8_t *p, const QByteArray &text)
 {
-    // Only the leading digits count; a piece the text does not reach is 0.
+    // Only the leading digits count; a piece the text does not reach is 0:
+    // the year byte too, not the byte of year 0 less 1900.
     const int run = digitRun(text);
     uint32_t v[7] = {};
     for (int i = 0; i < 7; ++i) {
@@ -168,7 +169,7 @@ void storeDateTime(uint8_t *p, const QByteArray &text)
         for (int k = piece.start; k < piece.start + piece.length && k < run; ++k)
             v[i] = v[i] * 10 + uint32_t(text[k] - '0');
     }
-    p[0] = uint8_t(v[0] - 1900);
+    p[0] = run > 0 ? uint8_t(v[0] - 1900) : 0;
     p[1] = uint8_t(v[1]);
     p[2] = uint8_t(v[2]);
     p[4] = uint8_t(v[3]);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using KELVOR::CHXml;
+using KELVOR::CHXmlChildIndex;
 using KELVOR::CHXmlElement;
 
 namespace ZARIRI {
@@ -51,17 +53,30 @@ const char *pathOf(const Element &element, const CHXmlElement *parent)
     return parent ? element.name : element.topPath;
 }
 
-QByteArray valueText(const Field &field, const CHXml &doc, const CHXmlElement *node)
+/** True for a field holding the text of a direct child of the node (a path of one step). */
+bool childText(const Field &field)
 {
-    if (field.has(Fields::kElementText))
+    return field.has(Fields::kElementText) && !std::strchr(field.attr, '/');
+}
+
+/** Entries with at least this many childText() fields look the children up in a CHXmlChildIndex. */
+constexpr int kChildIndexFrom = 3;
+
+QByteArray valueText(const Field &field, const CHXml &doc, const CHXmlElement *node,
+                     const CHXmlChildIndex *children)
+{
+    if (field.has(Fields::kElementText)) {
+        if (children && childText(field))
+            return CHXml::ElementText(children->first(field.attr));
         return doc.SelectText(field.attr, node);
+    }
     if (field.has(Fields::kContent))
         return CHXml::ElementText(node);
     return CHXml::ElementAttribute(node, field.attr);
 }
 
-void decodeField(const Field &field, const CHXml &doc, const CHXmlElement *node, const Target &target,
-                 std::size_t base, const Arguments &args)
+void decodeField(const Field &field, const CHXml &doc, const CHXmlElement *node, const CHXmlChildIndex *children,
+                 const Target &target, std::size_t base, const Arguments &args)
 {
     if (!field.decodes())
         return;
@@ -70,7 +85,7 @@ void decodeField(const Field &field, const CHXml &doc, const CHXmlElement *node,
         return;
     if (field.has(Fields::kPreset))
         StoreInt(dst, field.width, field.presetValue);
-    const QByteArray text = valueText(field, doc, node);
+    const QByteArray text = valueText(field, doc, node, children);
     if (text.isEmpty())
         return;
     if (field.has(Fields::kPresence)) {
@@ -123,7 +138,8 @@ bool entryById(const Element &element, const CHXmlElement *node, uint64_t *index
 bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
                    std::size_t base, const Arguments &args);
 
-void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
+/** Reads @p node into the entry at @p base; false when the node lacks a required child. */
+bool decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *node, const Target &target,
                  std::size_t base, const Arguments &args)
 {
     if (element.custom) {
@@ -132,14 +148,25 @@ void decodeEntry(const Element &element, const CHXml &doc, const CHXmlElement *n
                                                                                               : target.size - base);
             element.custom->decode(node, target.record + base, uint32_t(room), args);
         }
-        return;
+        return true;
     }
+    // Many child texts (a capability list has dozens) are found through one
+    // index of the node's children instead of a pass over them for each.
+    std::optional<CHXmlChildIndex> children;
+    if (std::count_if(element.fields.begin(), element.fields.end(), childText) >= kChildIndexFrom)
+        children.emplace(node);
     for (const Field &field : element.fields)
-        decodeField(field, doc, node, target, base, args);
-    for (const Element &child : element.children)
-        decodeElement(child, doc, node, target, base, args);
+        decodeField(field, doc, node, children ? &*children : nullptr, target, base, args);
+    bool complete = true;
+    for (const Element &child : element.children) {
+        if (!decodeElement(child, doc, node, target, base, args) && (child.flags & kRequired))
+            complete = false;
+    }
+    return complete;
 }
 
+/** Reads the node (or nodes) of @p element below @p parent; false when there is none (for a single
+ *  element: or its node lacks a required child). */
 bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement *parent, const Target &target,
                    std::size_t base, const Arguments &args)
 {
@@ -151,9 +178,7 @@ bool decodeElement(const Element &element, const CHXml &doc, const CHXmlElement 
     const std::size_t first = base + element.offset;
     if (!element.repeated()) {
         const CHXmlElement *node = locate(element, doc, parent, path, args);
-        if (node)
-            decodeEntry(element, doc, node, target, first, args);
-        return node != nullptr;
+        return node && decodeEntry(element, doc, node, target, first, args);
     }
     const auto nodes = doc.SelectNodes(path, parent);
     const int found = CHXml::NodeCount(nodes);

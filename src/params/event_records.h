@@ -200,6 +200,7 @@ inline constexpr Field kAlarmSourceFields[] = {indexArg("id")};
 inline constexpr Element kAlarmModuleChildren[] = {
     element("alarmsource", kAlarmSourceFields, Body::Open)
         .byId("id", 16, sizeof(ParamAlarmSource))
+        .required() // a module without any source fails the read
         .withChildren(kAlarmSourceChildren),
 };
 inline constexpr Field kAlarmModuleFields[] = {channelArg("ch")};

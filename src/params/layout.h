@@ -101,6 +101,7 @@ enum ElementFlag : uint8_t {
     kElementEncodeOnly = 1u << 1, ///< written in bodies, never read
     kClearEntry = 1u << 2,        ///< an entry is set to zeros before its node is read
     kWhenWriting = 1u << 3,       ///< the element's condition applies to bodies only
+    kRequired = 1u << 4,          ///< a node of the enclosing element without this child counts as missing
 };
 
 /** The call's channel and stream arguments, and the index of the entry being written. */
@@ -195,6 +196,8 @@ struct Element
     constexpr Element decodeOnly() const { return flagged(kElementDecodeOnly); }
     constexpr Element encodeOnly() const { return flagged(kElementEncodeOnly); }
     constexpr Element clearEntry() const { return flagged(kClearEntry); }
+    /** A reply node of the enclosing element lacking this child counts as missing (kRequireElement). */
+    constexpr Element required() const { return flagged(kRequired); }
     /** The first node whose `ch` equals the channel argument. */
     constexpr Element perChannel() const
     {

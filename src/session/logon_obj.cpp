@@ -11,8 +11,8 @@
 #include <QMutexLocker>
 #include <QString>
 
-#include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace ZARIRI {
 
@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kKeepAliveConnectTimeoutMs = 500;
 constexpr uint32_t kKeepAliveReceiveMs = 1000;
-constexpr uint32_t kLoopStepMs = 20;
 
 /** The heartbeat session whose thread this is, or null on any other thread. */
 thread_local const CLogonObj *t_heartbeatOf = nullptr;
@@ -48,25 +47,22 @@ bool isAcceptableText(const char *text, int maxLength)
 
 } // namespace
 
-std::shared_ptr<CLogonObj> CLogonObj::create(EventSinkRef events)
+std::shared_ptr<CLogonObj> CLogonObj::create(EventSinkRef events, ThreadKeeperRef threads)
 {
-    return std::make_shared<CLogonObj>(Passkey(), std::move(events));
+    return std::make_shared<CLogonObj>(Passkey(), std::move(events), std::move(threads));
 }
 
-CLogonObj::CLogonObj(Passkey, EventSinkRef events) : m_events(std::move(events)) {}
+CLogonObj::CLogonObj(Passkey, EventSinkRef events, ThreadKeeperRef threads)
+    : m_events(std::move(events)), m_threads(std::move(threads))
+{
+}
 
 CLogonObj::~CLogonObj()
 {
-    stopLoop();
     // The last owner may be the heartbeat thread itself (a logout from the
     // event function): it cannot wait for itself, and touches nothing of
     // the session once this returns.
-    if (m_thread.joinable()) {
-        if (onHeartbeatThread())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
+    finish(stopLoop());
 }
 
 QByteArray CLogonObj::loginDigest(const QByteArray &user, const QByteArray &password)
@@ -266,98 +262,93 @@ bool CLogonObj::onHeartbeatThread() const
 bool CLogonObj::isHeartbeatOpen() const
 {
     QMutexLocker lock(&m_stateLock);
-    return m_running;
+    return m_loopTimer && m_loopTimer->isActive();
 }
 
-void CLogonObj::stopLoop()
+std::thread CLogonObj::stopLoop()
 {
+    std::thread thread;
     {
         QMutexLocker lock(&m_stateLock);
-        m_running = false;
+        if (m_loopTimer)
+            m_loopTimer->stop(); // wakes the loop, which ends
+        thread = std::move(m_thread);
     }
-    m_timer.stop();
     m_failures.store(0);
+    return thread;
+}
+
+void CLogonObj::finish(std::thread thread)
+{
+    if (!thread.joinable())
+        return;
+    if (!onHeartbeatThread())
+        thread.join();
+    else if (m_threads)
+        m_threads->keep(std::move(thread));
+    else
+        thread.detach();
 }
 
 int32_t CLogonObj::openHeartbeat()
 {
-    // On the heartbeat thread the loop is running: wanting it again is enough.
+    // On the heartbeat thread the loop's thread is never waited for.
     QMutexLocker join(onHeartbeatThread() ? nullptr : &m_joinLock);
 
-    std::thread finished;
+    std::thread ended;
     {
         QMutexLocker lock(&m_stateLock);
-        m_running = true;
-        m_timer.start(Timing::scaled(Timing::kHeartbeatPeriodMs), true);
-        if (m_loopActive)
-            return ORKNET_OK;
-        finished = std::move(m_thread); // a loop that ended on its own
+        if (m_loopTimer && m_loopTimer->isActive())
+            return ORKNET_OK; // a running heartbeat goes on
+        // Each opening runs a loop with a timer of its own (the first tick at
+        // once); a loop stopped before keeps its stopped timer and ends.
+        auto timer = std::make_shared<CPollTimer>();
+        timer->start(Timing::scaled(Timing::kHeartbeatPeriodMs), true);
+        std::thread thread(&CLogonObj::heartbeatMain, weak_from_this(), timer, this);
+        ended = std::exchange(m_thread, std::move(thread)); // none: a stop takes the thread
+        m_loopTimer = std::move(timer);
     }
-    if (finished.joinable())
-        finished.join();
-
-    QMutexLocker lock(&m_stateLock);
-    try {
-        m_thread = std::thread(&CLogonObj::heartbeatMain, weak_from_this(), this);
-    } catch (...) {
-        m_running = false;
-        throw;
-    }
-    m_loopActive = true;
+    finish(std::move(ended));
     return ORKNET_OK;
 }
 
 int32_t CLogonObj::closeHeartbeat()
 {
     if (onHeartbeatThread()) {
-        stopLoop();
+        finish(stopLoop());
         return ORKNET_OK;
     }
     QMutexLocker join(&m_joinLock);
-    stopLoop();
-    std::thread running;
-    {
-        QMutexLocker lock(&m_stateLock);
-        running = std::move(m_thread);
-    }
-    if (running.joinable())
-        running.join();
+    finish(stopLoop());
     return ORKNET_OK;
 }
 
-bool CLogonObj::heartbeatStep()
+bool CLogonObj::loopTick(CPollTimer &timer)
 {
-    {
-        QMutexLocker lock(&m_stateLock);
-        if (!m_running) {
-            m_loopActive = false;
-            return false;
-        }
+    std::lock_guard<std::mutex> ticks(m_tickLock);
+    if (!timer.isActive())
+        return false;
+    // No exception leaves the library, not even from its own thread (an
+    // allocation failure ends this tick; the next one comes as usual).
+    try {
+        heartbeatTick();
+    } catch (...) {
     }
-    if (m_timer.expired()) {
-        // No exception leaves the library, not even from its own thread (an
-        // allocation failure ends this tick; the next one comes as usual).
-        try {
-            heartbeatTick();
-        } catch (...) {
-        }
-        m_timer.restart();
-    }
+    timer.restart();
     return true;
 }
 
-void CLogonObj::heartbeatMain(std::weak_ptr<CLogonObj> session, const CLogonObj *identity)
+void CLogonObj::heartbeatMain(std::weak_ptr<CLogonObj> session, std::shared_ptr<CPollTimer> timer,
+                              const CLogonObj *identity)
 {
+    CThreadKeeper::markLibraryThread();
     t_heartbeatOf = identity;
-    for (;;) {
-        {
-            // Held for one step: if the session's last owner lets go meanwhile,
-            // it is destroyed here, on this thread, after the step.
-            const std::shared_ptr<CLogonObj> self = session.lock();
-            if (!self || !self->heartbeatStep())
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLoopStepMs));
+    while (timer->waitExpired()) {
+        // Held for one tick: if the session's last owner lets go meanwhile,
+        // it is destroyed here, on this thread, after the tick.
+        const std::shared_ptr<CLogonObj> self = session.lock();
+        if (!self || !self->loopTick(*timer))
+            break;
     }
     t_heartbeatOf = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "base/event_sink.h"
 #include "base/poll_timer.h"
+#include "base/thread_keeper.h"
 #include "connection/cgi_connection.h"
 #include "session/session_obj.h"
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace ZARIRI {
@@ -38,6 +40,14 @@ namespace ZARIRI {
  * the session for the length of each tick, so a logout from the event
  * function, on the heartbeat thread itself, never frees the session under
  * the running tick.
+ *
+ * The heartbeat thread sleeps until its next tick is due or the heartbeat
+ * is closed: each opening of the heartbeat runs one loop with a timer of its
+ * own, and a close stops that timer, which wakes the loop at once. A close
+ * on the heartbeat thread (from the event function) cannot wait for the
+ * thread it runs on: it hands the thread to the thread keeper, which joins
+ * it on a caller's thread later; a heartbeat opened again there runs on a
+ * new thread, whose ticks wait for the end of the tick in progress.
  */
 class CLogonObj : public CSessionObj, public std::enable_shared_from_this<CLogonObj>
 {
@@ -50,8 +60,9 @@ public:
     static constexpr int kSilentFailures = 2;
 
     /** A session that raises its events 2, 3 and 13 through @p events (null:
-     *  none are raised). */
-    static std::shared_ptr<CLogonObj> create(EventSinkRef events);
+     *  none are raised) and gives a heartbeat thread it cannot join to
+     *  @p threads (null: such a thread is detached). */
+    static std::shared_ptr<CLogonObj> create(EventSinkRef events, ThreadKeeperRef threads = nullptr);
     ~CLogonObj() override;
 
     /**
@@ -71,9 +82,11 @@ public:
     int32_t openHeartbeat();
 
     /**
-     * Stops the heartbeat and waits for a tick in progress. Called on the
-     * heartbeat thread (from the event function) it stops the loop and
-     * returns at once: the loop ends when the tick returns. Returns 0.
+     * Stops the heartbeat and waits for a tick in progress; a loop waiting
+     * for its next tick ends at once. Called on the heartbeat thread (from
+     * the event function) it stops the loop and returns at once: the loop
+     * ends when the tick returns, and its thread goes to the thread keeper.
+     * Returns 0.
      */
     int32_t closeHeartbeat();
 
@@ -116,7 +129,7 @@ private:
     };
 
 public:
-    CLogonObj(Passkey, EventSinkRef events);
+    CLogonObj(Passkey, EventSinkRef events, ThreadKeeperRef threads);
 
 private:
     /** Sends @p authid in the auth.cgi request of @p action (logout on the
@@ -130,13 +143,21 @@ private:
     int32_t exchangeOnKeepAlive(const QByteArray &query, KELVOR::CHXml &reply);
     /** Raises @p event with @p record through the session's sink, if any. */
     void raise(int32_t event, void *record) const;
-    static void heartbeatMain(std::weak_ptr<CLogonObj> session, const CLogonObj *identity);
-    /** One loop step; false once the heartbeat was closed (the loop ends). */
-    bool heartbeatStep();
+    static void heartbeatMain(std::weak_ptr<CLogonObj> session, std::shared_ptr<CPollTimer> timer,
+                              const CLogonObj *identity);
+    /** The tick of the loop paced by @p timer, after the tick in progress on
+     *  another thread of this session, if any; false, without a tick, once
+     *  that loop was stopped meanwhile (the loop ends). */
+    bool loopTick(CPollTimer &timer);
     bool onHeartbeatThread() const;
-    void stopLoop();
+    /** Stops the running loop, if any; returns its thread. */
+    std::thread stopLoop();
+    /** Joins @p thread, or, on a heartbeat thread of this session, gives it
+     *  to the thread keeper (detaches it without one). */
+    void finish(std::thread thread);
 
     const EventSinkRef m_events;
+    const ThreadKeeperRef m_threads;
     CCgiConnection m_request;
     CCgiConnection m_keepAlive{Cgi::kKeepAliveRequestSize};
 
@@ -152,17 +173,18 @@ private:
 
     std::atomic<uint32_t> m_userValue{0};
     std::atomic<int> m_failures{0};
-    CPollTimer m_timer;
 
-    // Guarded by m_stateLock: whether the heartbeat is wanted and whether its
-    // loop is still running; the thread object.
+    // Guarded by m_stateLock: the timer of the running loop (active while the
+    // heartbeat is open; shared with its thread) and the thread.
     mutable QMutex m_stateLock;
-    bool m_running = false;
-    bool m_loopActive = false;
+    std::shared_ptr<CPollTimer> m_loopTimer;
     std::thread m_thread;
     // Serialises the callers that start or wait for the thread (never taken
     // on the heartbeat thread).
     QMutex m_joinLock;
+    // Held for a tick: a loop opened again from the event function waits
+    // there for the tick of the loop before it.
+    std::mutex m_tickLock;
 };
 
 } // namespace ZARIRI

@@ -4,6 +4,7 @@
 #include "connection/cgi.h"
 #include "core_base/xml/chxml.h"
 #include "fields/value.h"
+#include "params/ability.h"
 #include "params/base_param.h"
 #include "params/type_table.h"
 #include "session/logon_obj.h"
@@ -11,6 +12,7 @@
 
 #include <orknet/orknet_codes.h>
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -160,13 +162,17 @@ int32_t CParamObj::runGet(const TypeRow &row, Read read, void *buffer, uint32_t 
     const int32_t sent = send(host, port, query);
     if (sent != ORKNET_OK)
         return sent;
-    const int32_t result = receiveRecord(param, read, buffer, size, channel, stream);
+    const int32_t result = receiveRecord(
+        [&](const KELVOR::CHXml &doc) {
+            return read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
+                                       : param.DecodeV2(doc, buffer, size, channel, stream, 0);
+        },
+        Answers::Record);
     m_connection.disconnect();
     return result;
 }
 
-int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
-                                 uint32_t stream)
+int32_t CParamObj::receiveRecord(const Decoder &decode, Answers answers)
 {
     // Each attempt reads until the reply is whole (its headers and the body
     // its Content-Length announces), the peer closes or the time-out passes,
@@ -191,13 +197,14 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
             return ORKNET_ERR_FAILED;
         KELVOR::CHXml doc;
         if (parseBody(text, bodyStart, doc)) {
-            // A device that answers with nothing but a code refuses the read:
-            // its code is the result, and the record stays as it is.
-            if (const int32_t refused = Cgi::codeOnlyReply(doc))
-                return refused;
-            last = read == Read::Plain ? param.Decode(doc, buffer, size, channel, stream, 0)
-                                       : param.DecodeV2(doc, buffer, size, channel, stream, 0);
-            if (last == ORKNET_OK || last == ORKNET_DEV_NO_RECORD)
+            // A device that answers a record read with nothing but a code
+            // refuses it: its code is the result, and the record stays as it is.
+            if (answers == Answers::Record) {
+                if (const int32_t refused = Cgi::codeOnlyReply(doc))
+                    return refused;
+            }
+            last = decode(doc);
+            if (last == ORKNET_OK || (answers == Answers::Record && last == ORKNET_DEV_NO_RECORD))
                 return last;
         } else {
             last = ORKNET_ERR_FAILED;
@@ -208,6 +215,40 @@ int32_t CParamObj::receiveRecord(CBaseParam &param, Read read, void *buffer, uin
             return ORKNET_ERR_FAILED;
     }
     return last;
+}
+
+int32_t CParamObj::GetCapability(const void *entries, uint32_t length, void *result, uint32_t size,
+                                 const char *data)
+{
+    QByteArray authid, host;
+    uint16_t port = 0;
+    if (!entries || !length || !result || !size || copySession(authid, host, port) != ORKNET_OK)
+        return ORKNET_ERR_FAILED;
+    const auto *requests = static_cast<const AbilityRequest *>(entries);
+    Params::Ability::Query asked;
+    if (!Params::Ability::BuildQuery(requests, length, &asked))
+        return ORKNET_ERR_FAILED;
+    const QByteArray dataText = data ? Cgi::percentEncode(QByteArray(data))
+                                     : QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    const QByteArray query = Cgi::abilityQuery(asked.keys, int(asked.channel), int(asked.stream), dataText, authid,
+                                               Cgi::kAuthQuerySize);
+    // A query cut at its buffer's end would ask something else.
+    if (size_t(query.size()) + 1 >= Cgi::kAuthQuerySize)
+        return ORKNET_ERR_FAILED;
+
+    const int32_t sent = send(host, port, query);
+    if (sent != ORKNET_OK)
+        return sent;
+    // The answers are read for the stream the query carried. A reply without
+    // a record is no answer here.
+    const CParamAbility ability;
+    const int32_t answer = receiveRecord(
+        [&](const KELVOR::CHXml &doc) {
+            return ability.DecodeAbilities(doc, result, size, requests, length, asked.stream);
+        },
+        Answers::Ability);
+    m_connection.disconnect();
+    return answer;
 }
 
 int32_t CParamObj::SetConfig(uint32_t type, const void *buffer, uint32_t size, uint32_t channel, uint32_t stream)

@@ -6,12 +6,15 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
+
+namespace KELVOR {
+class CHXml;
+}
 
 namespace ZARIRI {
 
 class CLogonObj;
-
-class CBaseParam;
 
 namespace Params {
 struct TypeRow;
@@ -93,6 +96,19 @@ public:
     /** True when @p type has a set path (a set of any other type sends nothing). */
     static bool HasSetPath(uint32_t type);
 
+    /**
+     * Asks the device for the abilities of the @p length / 4 AbilityRequest
+     * entries at @p entries (the channel and stream of the last one are
+     * sent) and lays the answers into @p result (@p size bytes) in request
+     * order. @p data, when not null, is sent percent-encoded as the query's
+     * data, else the current Unix time.
+     * @return ORKNET_OK; ORKNET_ERR_FAILED (null or empty arguments, no
+     *         session or authid, an id without a key or a query too long
+     *         for its buffer, in which cases nothing is sent; an answer that
+     *         does not fit in @p size); ORKNET_ERR_NETWORK; the device's code.
+     */
+    int32_t GetCapability(const void *entries, uint32_t length, void *result, uint32_t size, const char *data);
+
     /** The three operations, for CheckSize(). */
     enum class Use { Get, Set, GetV2 };
 
@@ -119,9 +135,15 @@ private:
     int32_t copySession(QByteArray &authid, QByteArray &host, uint16_t &port) const;
     /** Connects to the device and sends the GET text of @p query. */
     int32_t send(const QByteArray &host, uint16_t port, const QByteArray &query);
-    /** The multi-read receive and decode of a get reply. */
-    int32_t receiveRecord(CBaseParam &param, Read read, void *buffer, uint32_t size, uint32_t channel,
-                          uint32_t stream);
+    /** Decodes a parsed reply into the caller's buffer: a result code. */
+    using Decoder = std::function<int32_t(const KELVOR::CHXml &)>;
+    /** What a reply of a get may end with besides ORKNET_OK. */
+    enum class Answers {
+        Record,  ///< a reply of nothing but a code is that code; ORKNET_DEV_NO_RECORD is an answer
+        Ability, ///< only what the decode accepts (it reads a device's code itself)
+    };
+    /** The multi-read receive of a get reply, decoded by @p decode until it gives ORKNET_OK. */
+    int32_t receiveRecord(const Decoder &decode, Answers answers);
     int32_t runGet(const Params::TypeRow &row, Read read, void *buffer, uint32_t size, uint32_t channel,
                    uint32_t stream);
 

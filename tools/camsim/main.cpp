@@ -1,8 +1,11 @@
-// orknet-camsim: a camera on the ports it is given, until interrupted.
+// orknet-camsim: a camera (or a fleet of them) on the ports it is given,
+// until interrupted.
+#include <camsim/fleet.h>
 #include <camsim/simulator.h>
 #include <camsim/stream_servers.h>
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -24,20 +28,29 @@ const char kUsage[] =
     "operations, file upload and download) until interrupted (SIGINT, SIGTERM).\n"
     "On start it prints one JSON line with the ports it bound, e.g.\n"
     "  {\"host\":\"127.0.0.1\",\"http_port\":40123,\"pid\":4711}\n"
-    "(with \"update_port\" and \"talk_port\" when those ports are served).\n"
+    "(with \"update_port\" and \"talk_port\" when those ports are served, and\n"
+    "\"devices\" and \"http_ports\" for a fleet).\n"
     "\n"
     "Network:\n"
     "  --host ADDR          address to listen on (default 127.0.0.1)\n"
-    "  --http-port N        HTTP port; 0 binds any free port (default 0)\n"
+    "  --http-port N        HTTP port; 0 binds any free port (default 0). A fleet\n"
+    "                       listens on N, N+1, ... (or on free ports for 0)\n"
     "  --update-port N      also serve the firmware-update port (0: any free port)\n"
     "  --talk-port N        also serve the talk port (0: any free port)\n"
     "\n"
+    "Fleet:\n"
+    "  --devices N          be N cameras (1 to 4096, default 1), each on an HTTP\n"
+    "                       port of its own with its own accounts, records and\n"
+    "                       sessions, and a distinct MAC, id, name and address\n"
+    "                       (the first is the device below); faults, signals and\n"
+    "                       the update and talk ports as for one camera (those\n"
+    "                       ports belong to the first)\n"
+    "\n"
     "Discovery (sends to 239.255.255.239 and to the searching host: run it only\n"
     "where that is wanted, e.g. inside a network namespace made for a test):\n"
-    "  --discovery          answer device searches on UDP 60005 and apply the\n"
-    "                       broadcast commands addressed to the devices' MACs\n"
-    "  --devices N          answer as N devices, distinct MAC, id, name and address\n"
-    "                       (default 1; the first is the device below)\n"
+    "  --discovery          answer device searches on UDP 60005 as every camera\n"
+    "                       (each reply naming its camera's HTTP port) and apply\n"
+    "                       the broadcast commands addressed to their MACs\n"
     "  --encrypt-replies    encipher the search replies\n"
     "  --reply-to WHERE     group, sender or both (default both)\n"
     "\n"
@@ -78,8 +91,10 @@ const char kUsage[] =
     "                       silent, notice, split=BYTES\n"
     "  --verbose            one line per request on stderr\n"
     "\n"
-    "Signals: SIGUSR1 unplugs the camera (connections are accepted, nothing is\n"
-    "answered), SIGUSR2 plugs it back; SIGINT and SIGTERM stop it.\n"
+    "Signals: SIGUSR1 unplugs the cameras (connections are accepted, nothing is\n"
+    "answered), SIGUSR2 plugs them back, each acknowledged by the line\n"
+    "{\"plugged\":false} or {\"plugged\":true} on standard output once done;\n"
+    "SIGINT and SIGTERM stop them.\n"
     "  --help               this text\n";
 
 bool parseFault(const QString &text, QString *route, camsim::Fault *fault)
@@ -220,6 +235,7 @@ int main(int argc, char **argv)
     camsim::TalkServerOptions talkFaults;
     bool streamFaults = false;
     bool percent = false;
+    int devices = 1;
 
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -262,9 +278,9 @@ int main(int argc, char **argv)
                 return fail(QStringLiteral("bad port %1").arg(v));
             (arg == QLatin1String("--update-port") ? options.updatePort : options.talkPort) = int(port);
         } else if (arg == QLatin1String("--devices")) {
-            options.discoveryDevices = v.toInt(&ok);
-            if (!ok || options.discoveryDevices < 1 || options.discoveryDevices > 65536)
-                return fail(QStringLiteral("--devices wants 1 to 65536"));
+            devices = v.toInt(&ok);
+            if (!ok || devices < 1 || devices > camsim::Fleet::kMaxCameras)
+                return fail(QStringLiteral("--devices wants 1 to %1").arg(camsim::Fleet::kMaxCameras));
         } else if (arg == QLatin1String("--reply-to")) {
             if (v == QLatin1String("group"))
                 options.discoveryReplyTo = camsim::Options::ReplyTo::Group;
@@ -327,14 +343,27 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    camsim::Simulator sim(options);
-    for (const auto &f : faults)
-        sim.setFault(f.first, f.second);
-    sim.setPercentEncodedReplies(percent);
-    if (!sim.start()) {
-        std::fprintf(stderr, "orknet-camsim: %s\n", sim.errorString().toLocal8Bit().constData());
+    if (devices > 1) {
+        // A listening socket per camera, and a connection or two each.
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        // Nothing reads a program's traffic record: keep it small per camera.
+        options.maxTrafficRecords = 16;
+    }
+    camsim::Fleet fleet(options, devices);
+    for (int i = 0; i < fleet.size(); ++i) {
+        for (const auto &f : faults)
+            fleet.camera(i).setFault(f.first, f.second);
+        fleet.camera(i).setPercentEncodedReplies(percent);
+    }
+    if (!fleet.start()) {
+        std::fprintf(stderr, "orknet-camsim: %s\n", fleet.errorString().toLocal8Bit().constData());
         return 1;
     }
+    camsim::Simulator &sim = fleet.camera(0);
     if (streamFaults && sim.updateServer()) {
         updateFaults.accounts.clear();
         for (const camsim::Account &account : options.accounts)
@@ -350,9 +379,15 @@ int main(int argc, char **argv)
         ports.insert(QStringLiteral("update_port"), sim.updatePort());
     if (sim.talkPort())
         ports.insert(QStringLiteral("talk_port"), sim.talkPort());
-    if (options.discovery) {
+    if (options.discovery)
         ports.insert(QStringLiteral("discovery_port"), 60005);
-        ports.insert(QStringLiteral("devices"), options.discoveryDevices);
+    if (options.discovery || fleet.size() > 1)
+        ports.insert(QStringLiteral("devices"), fleet.size());
+    if (fleet.size() > 1) {
+        QJsonArray list;
+        for (const quint16 port : fleet.httpPorts())
+            list.append(port);
+        ports.insert(QStringLiteral("http_ports"), list);
     }
     ports.insert(QStringLiteral("pid"), qint64(getpid()));
     const QByteArray line = QJsonDocument(ports).toJson(QJsonDocument::Compact);
@@ -363,11 +398,22 @@ int main(int argc, char **argv)
         int signal = 0;
         if (sigwait(&stopSignals, &signal) != 0 || signal == SIGINT || signal == SIGTERM)
             break;
-        if (signal == SIGUSR1)
-            sim.unplug(camsim::Unplug::Silent);
-        else if (!sim.replug())
-            std::fprintf(stderr, "orknet-camsim: %s\n", sim.errorString().toLocal8Bit().constData());
+        bool done = true;
+        for (int i = 0; i < fleet.size(); ++i) {
+            camsim::Simulator &camera = fleet.camera(i);
+            if (signal == SIGUSR1) {
+                camera.unplug(camsim::Unplug::Silent);
+            } else if (!camera.replug()) {
+                std::fprintf(stderr, "orknet-camsim: %s\n", camera.errorString().toLocal8Bit().constData());
+                done = false;
+            }
+        }
+        if (!done)
+            continue;
+        // Whoever sent the signal may wait for this line before it relies on the change.
+        std::fprintf(stdout, "{\"plugged\":%s}\n", signal == SIGUSR1 ? "false" : "true");
+        std::fflush(stdout);
     }
-    sim.stop();
+    fleet.stop();
     return 0;
 }

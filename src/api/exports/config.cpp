@@ -75,10 +75,16 @@ int32_t ORKNET_CALL ORKNET_SetServerConfigV2(ORKNET_HANDLE handle, uint32_t, con
     return guarded([&]() -> int32_t { return deviceSession(handle) ? ORKNET_OK : ORKNET_ERR_PARAM; });
 }
 
-int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *, uint32_t, void *,
-                                               const uint32_t *resultSize, const char *, uint32_t)
+int32_t ORKNET_CALL ORKNET_GetServerCapability(ORKNET_HANDLE handle, const void *entries, uint32_t entriesLen,
+                                               void *result, const uint32_t *resultSize, const char *data, uint32_t)
 {
-    return resultSize ? notAvailable<CLogonObj>(handle) : ORKNET_ERR_PARAM;
+    return guarded([&]() -> int32_t {
+        const std::shared_ptr<CLogonObj> session = deviceSession(handle);
+        if (!session || !resultSize)
+            return ORKNET_ERR_PARAM;
+        CParamObj worker(session.get());
+        return worker.GetCapability(entries, entriesLen, result, *resultSize, data);
+    });
 }
 
 int32_t ORKNET_CALL ORKNET_CheckParam(ORKNET_HANDLE handle, uint32_t type, const void *buffer, const uint32_t *size,

@@ -5,6 +5,8 @@
 #include "api/export_guard.h"
 #include "session/logon_obj.h"
 
+#include <utility>
+
 using namespace ZARIRI;
 
 namespace {
@@ -32,7 +34,7 @@ int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, const char *us
         return ORKNET_ERR_PARAM;
     return guarded([&]() -> int32_t {
         CLibraryManager &manager = CLibraryManager::instance();
-        const std::shared_ptr<CLogonObj> session = CLogonObj::create(manager.events());
+        const std::shared_ptr<CLogonObj> session = CLogonObj::create(manager.events(), manager.threads());
         const int32_t result = session->login(host, port, user, password, userValue);
         if (result != ORKNET_OK && result != ORKNET_DEV_OK_NOTICE)
             return result;
@@ -41,9 +43,22 @@ int32_t ORKNET_CALL ORKNET_Login(const char *host, uint16_t port, const char *us
     });
 }
 
+/** As onSession(), then joins the heartbeat threads that ended on their own
+ *  event function (on the caller's thread; from an event function, nothing). */
+template <class Work>
+int32_t onSessionThenJoin(ORKNET_HANDLE handle, Work &&work)
+{
+    const int32_t result = onSession(handle, std::forward<Work>(work));
+    const int32_t joined = guarded([] {
+        CLibraryManager::instance().joinKeptThreads();
+        return ORKNET_OK;
+    });
+    return result != ORKNET_OK ? result : joined;
+}
+
 int32_t ORKNET_CALL ORKNET_Logout(ORKNET_HANDLE handle)
 {
-    return onSession(handle, [handle](CLogonObj &session) {
+    return onSessionThenJoin(handle, [handle](CLogonObj &session) {
         session.logout(); // the device's answer is not passed on
         CLibraryManager::instance().removeSession(handle);
         return ORKNET_OK;
@@ -57,7 +72,7 @@ int32_t ORKNET_CALL ORKNET_OpenHeartBeat(ORKNET_HANDLE handle)
 
 int32_t ORKNET_CALL ORKNET_CloseHeartBeat(ORKNET_HANDLE handle)
 {
-    return onSession(handle, [](CLogonObj &session) { return session.closeHeartbeat(); });
+    return onSessionThenJoin(handle, [](CLogonObj &session) { return session.closeHeartbeat(); });
 }
 
 int32_t ORKNET_CALL ORKNET_UpdateConnPort(ORKNET_HANDLE handle, uint16_t port)

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace KELVOR {
@@ -49,6 +50,26 @@ QByteArray copyOf(const char *text)
 }
 
 } // namespace
+
+CHXmlChildIndex::CHXmlChildIndex(const CHXmlElement *parent)
+{
+    if (!parent)
+        return;
+    for (const tinyxml2::XMLElement *child = parent->FirstChildElement(); child; child = child->NextSiblingElement())
+        m_children.push_back({child->Name(), child});
+    // Stable: of several children of one name, the first in the document stays first.
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const Child &a, const Child &b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
+const CHXmlElement *CHXmlChildIndex::first(const char *name) const
+{
+    if (!name)
+        return nullptr;
+    const auto at = std::lower_bound(m_children.begin(), m_children.end(), name,
+                                     [](const Child &child, const char *key) { return std::strcmp(child.name, key) < 0; });
+    return at != m_children.end() && std::strcmp(at->name, name) == 0 ? at->element : nullptr;
+}
 
 const CHXmlElement *CHXmlNodeList::element(int index) const
 {

@@ -47,6 +47,32 @@ private:
 using CHXmlNodeListPtr = std::unique_ptr<CHXmlNodeList>;
 
 /**
+ * The child elements of one element by name, for many one-name lookups
+ * under the same element: first(name) gives what CHXml::SelectElement(name,
+ * parent) gives, after a single pass over the children instead of one pass
+ * per lookup.
+ *
+ * Valid while the document it points into is; one thread at a time.
+ */
+class CHXmlChildIndex
+{
+public:
+    /** Indexes the child elements of @p parent (none for null). */
+    explicit CHXmlChildIndex(const CHXmlElement *parent);
+
+    /** The first child element, in document order, named @p name; null when there is none. */
+    const CHXmlElement *first(const char *name) const;
+
+private:
+    struct Child
+    {
+        const char *name;
+        const CHXmlElement *element;
+    };
+    std::vector<Child> m_children; ///< sorted by name; children of one name in document order
+};
+
+/**
  * One parsed XML document with element-path queries.
  *
  * A path is a sequence of element names separated by "/"; nothing else

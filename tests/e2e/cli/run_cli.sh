@@ -19,7 +19,7 @@ start_sim refusing --http-port 0 --fault '/cgi/auth.cgi@code=532227'
 start_sim ignoring --http-port 0 --fault '/cgi/network.cgi?set=time@code=0'
 start_sim silent --http-port 0
 start_sim watched --http-port 0 --verbose
-kill -USR1 "$(cat "$work/silent.pid")" # accepts connections, answers nothing
+unplug_sim silent
 cam=127.0.0.1:$(port_of cam http_port)
 update=127.0.0.1:$(port_of cam update_port)
 talk=127.0.0.1:$(port_of cam talk_port)

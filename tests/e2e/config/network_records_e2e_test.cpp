@@ -2,7 +2,7 @@
 // simulator: a round trip of every settable kind, the seeded values of the
 // read-only ones, and replies that list more than a record holds.
 
-#include "records_e2e_fixture.h"
+#include "records_fixture.h"
 
 #include <QByteArray>
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-using recordse2e::copyText;
+using recordtest::copyText;
 
-class NetworkE2E : public recordse2e::RecordsE2E
+class NetworkE2E : public recordtest::RecordsE2E
 {
 };
 

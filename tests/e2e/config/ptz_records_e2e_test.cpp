@@ -1,7 +1,7 @@
 // The PTZ records through liborknet.so against the simulator: the unit's
 // settings round trip, a preset and a tour added, tracks and the type read.
 
-#include "records_e2e_fixture.h"
+#include "records_fixture.h"
 
 #include <QByteArray>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using recordse2e::copyText;
+using recordtest::copyText;
 
-class PtzE2E : public recordse2e::RecordsE2E
+class PtzE2E : public recordtest::RecordsE2E
 {
 };
 

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace recordtest {
 
@@ -65,9 +67,52 @@ protected:
         return sets.last().data;
     }
 
+    /** One settable kind: the record as read, changed by @p change, set, read again. */
+    struct RoundTrip
+    {
+        const char *name;
+        uint32_t type;
+        uint32_t channelWord;
+        std::size_t size;
+        std::function<void(void *)> change;
+    };
+
+    template <class T>
+    static RoundTrip roundTrip(const char *name, uint32_t type, uint32_t channelWord, std::function<void(T &)> change)
+    {
+        return RoundTrip{name, type, channelWord, sizeof(T),
+                         [change](void *record) { change(*static_cast<T *>(record)); }};
+    }
+
+    /** Runs @p cases: the record read back is byte for byte the record set. */
+    void expectRoundTrips(const std::vector<RoundTrip> &cases)
+    {
+        for (const RoundTrip &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<uint8_t> record(c.size, 0);
+            const uint32_t size = uint32_t(c.size);
+            ASSERT_EQ(ORKNET_GetServerConfig(handle, c.type, record.data(), &size, c.channelWord), ORKNET_OK);
+            const std::vector<uint8_t> before = record;
+            c.change(record.data());
+            ASSERT_NE(before, record) << "the change changes nothing";
+            sim.clearTraffic();
+            ASSERT_EQ(ORKNET_SetServerConfig(handle, c.type, record.data(), size, c.channelWord), ORKNET_OK);
+            ASSERT_EQ(sim.traffic().size(), 1) << "one set request";
+            std::vector<uint8_t> after(c.size, 0);
+            ASSERT_EQ(ORKNET_GetServerConfig(handle, c.type, after.data(), &size, c.channelWord), ORKNET_OK);
+            EXPECT_EQ(after, record);
+        }
+    }
+
     camsim::Simulator sim;
     ORKNET_HANDLE handle = 0;
 };
+
+template <class T>
+void copyText(T &field, const char *text)
+{
+    std::strncpy(field, text, sizeof field);
+}
 
 template <class T>
 std::string bytesOf(const T &record)

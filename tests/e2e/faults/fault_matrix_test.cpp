@@ -9,8 +9,6 @@
 //
 // Time constants run at 10 % (receive time-out 500 ms, heartbeat 300 ms).
 
-#include "../../common/waits.h"
-
 #include "api/library_manager.h"
 #include "base/timing.h"
 #include "session/logon_obj.h"
@@ -26,8 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,37 +72,28 @@ public:
         m_process.waitForFinished(kBoundMs);
     }
     bool running() const { return http != 0; }
-    /** SIGUSR1 unplugs the camera (silent), SIGUSR2 plugs it back. */
-    void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
-    // The camera's signal thread acts on a signal in its own time: these wait
-    // (bounded) until a probe request is left unanswered, or answered again.
-    void unplug() const
+    /** Unplugs the camera (silent) or plugs it back, and waits until it says it has. */
+    bool setPlugged(bool plugged)
     {
-        signal(SIGUSR1);
-        testwait::until([this] { return !answers(); });
-    }
-    void replug() const
-    {
-        signal(SIGUSR2);
-        testwait::until([this] { return answers(); });
+        ::kill(pid_t(m_process.processId()), plugged ? SIGUSR2 : SIGUSR1);
+        const QByteArray acknowledged = plugged ? QByteArrayLiteral("{\"plugged\":true}")
+                                                : QByteArrayLiteral("{\"plugged\":false}");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kBoundMs) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(kBoundMs))
+                return false;
+            while (m_process.canReadLine()) {
+                if (m_process.readLine().trimmed() == acknowledged)
+                    return true;
+            }
+        }
+        return false;
     }
 
     quint16 http = 0, update = 0, talk = 0;
 
 private:
-    /** True when the camera answers a request within a second (a plugged
-     *  camera answers at once; an unplugged one accepts and stays silent). */
-    bool answers() const
-    {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, http);
-        if (!probe.waitForConnected(kBoundMs))
-            return false;
-        probe.write("GET /cgi/probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        probe.waitForBytesWritten(kBoundMs);
-        return probe.waitForReadyRead(1000);
-    }
-
     QProcess m_process;
 };
 
@@ -341,14 +328,14 @@ TEST_F(FaultMatrix, HttpExchanges)
                 // Logged in first, then unplugged for the exchange under test.
                 auto session = newSession();
                 ASSERT_EQ(login(camera, session), ORKNET_OK);
-                camera.unplug();
+                ASSERT_TRUE(camera.setPlugged(false));
                 switch (exchange) {
                 case Exchange::Login: outcome.faulty = login(camera, newSession()); break;
                 case Exchange::Get: outcome.faulty = getTime(session); break;
                 case Exchange::Set: outcome.faulty = setTime(session); break;
                 case Exchange::Logout: outcome.faulty = session->logout(); break;
                 }
-                camera.replug();
+                ASSERT_TRUE(camera.setPlugged(true));
                 // Plugged back: the camera answers again (its replug closes what it held).
                 auto fresh = newSession();
                 outcome.next = login(camera, fresh);
@@ -382,11 +369,11 @@ TEST_F(FaultMatrix, Heartbeat)
         ASSERT_EQ(login(camera, session), ORKNET_OK);
         Events::instance().clear();
         if (unplug)
-            camera.unplug();
+            ASSERT_TRUE(camera.setPlugged(false));
         ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
         if (unplug) {
             EXPECT_EQ(Events::instance().until(kOffline), std::vector<int32_t>{kOffline});
-            camera.replug();
+            ASSERT_TRUE(camera.setPlugged(true));
         }
         const std::vector<int32_t> events = Events::instance().until(kOnline);
         EXPECT_EQ(events, f.heartbeat);

@@ -32,13 +32,21 @@ start_sim() {
     echo $! >"$work/$_name.pid"
     sim_pids="$sim_pids $!"
     _i=0
-    while [ ! -s "$work/$_name.ports" ] && [ $_i -lt 100 ]; do sleep 0.1; _i=$((_i + 1)); done
+    while [ ! -s "$work/$_name.ports" ] && [ $_i -lt 300 ]; do sleep 0.1; _i=$((_i + 1)); done
     [ -s "$work/$_name.ports" ] || { echo "the simulator $_name did not start"; cat "$work/$_name.err"; exit 1; }
 }
 stop_sim() {
     _pid=$(cat "$work/$1.pid")
     kill "$_pid" 2>/dev/null
     wait "$_pid" 2>/dev/null
+}
+# unplug_sim NAME: the simulator accepts connections and answers nothing,
+# once it has said so.
+unplug_sim() {
+    kill -USR1 "$(cat "$work/$1.pid")"
+    _i=0
+    while ! grep -q '"plugged":false' "$work/$1.ports" && [ $_i -lt 300 ]; do sleep 0.1; _i=$((_i + 1)); done
+    grep -q '"plugged":false' "$work/$1.ports" || { echo "the simulator $1 did not unplug"; exit 1; }
 }
 port_of() { sed -n "s/.*\"$2\":\([0-9]*\).*/\1/p" "$work/$1.ports"; }
 

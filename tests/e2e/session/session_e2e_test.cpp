@@ -10,9 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,14 +40,16 @@ std::condition_variable g_changed;
 std::vector<Event> g_events;
 bool g_logoutInCallback = false;
 int32_t g_logoutResult = 1;
+long g_callbackThread = 0;     // the thread the logout from the event function ran on
+bool g_holdAfterLogout = false; // the event function waits for the test after that logout
 
 int32_t ORKNET_CALL onEvent(int32_t code, void *data)
 {
     const auto *record = static_cast<const SessionEventRecord *>(data);
     const Event event{code, record->handle, record->port, record->userValue};
-    // Each change is announced under the lock, and the logout's is the last
-    // thing done here: once the test has seen it, this thread (which nobody
-    // joins) touches nothing of the test's any more.
+    // Each change is announced under the lock, and nothing of the test's is
+    // touched after the logout's announcement (and the test letting go): the
+    // test may end as soon as it has seen it.
     bool logout = false;
     {
         std::lock_guard<std::mutex> lock(g_lock);
@@ -48,11 +60,49 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
     if (logout) {
         // Logout from the event function, on the heartbeat thread itself.
         const int32_t result = ORKNET_Logout(event.handle);
-        std::lock_guard<std::mutex> lock(g_lock);
+        std::unique_lock<std::mutex> lock(g_lock);
         g_logoutResult = result;
+        g_callbackThread = long(syscall(SYS_gettid));
         g_changed.notify_all();
+        // The event function may have more to do after the logout: it goes on
+        // until the test lets it (bounded, should the test fail first).
+        g_changed.wait_for(lock, std::chrono::seconds(30), [] { return !g_holdAfterLogout; });
     }
     return 0;
+}
+
+/** Entries of a /proc folder of this process ("task": threads, "fd": descriptors). */
+int countOf(const char *folder)
+{
+    const std::string path = std::string("/proc/self/") + folder;
+    DIR *dir = opendir(path.c_str());
+    if (!dir)
+        return -1;
+    int count = 0;
+    while (const dirent *entry = readdir(dir))
+        count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count - (std::string(folder) == "fd" ? 1 : 0); // the one opendir() holds
+}
+
+/** Waits up to @p ms for @p condition (the kernel removes a joined thread
+ *  from /proc a moment after the join returns). */
+template <class Condition>
+bool within(int ms, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool threadGone(long tid)
+{
+    struct stat info;
+    return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &info) != 0;
 }
 
 template <class Predicate>
@@ -78,6 +128,8 @@ protected:
         g_events.clear();
         g_logoutInCallback = false;
         g_logoutResult = 1;
+        g_callbackThread = 0;
+        g_holdAfterLogout = false;
     }
 
     int32_t login(ORKNET_HANDLE *handle, const char *password = "admin", uint32_t userValue = 0)
@@ -181,4 +233,171 @@ TEST_F(SessionE2E, HeartbeatAtTheRealPeriodThenLogoutFromTheEventFunction)
     EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), 1);
     EXPECT_EQ(ORKNET_CloseHeartBeat(handle), ORKNET_ERR_PARAM);
     EXPECT_TRUE(sim.sessions().isEmpty());
+}
+
+TEST_F(SessionE2E, HeartbeatThreadOfALogoutFromTheEventFunctionIsJoinedByTheNextCloseOrLogout)
+{
+    // The next call made on a caller's thread after a logout from the event
+    // function; it joins the heartbeat thread that logout could not wait for.
+    const struct {
+        const char *what;
+        int32_t (*next)(ORKNET_HANDLE gone, ORKNET_HANDLE other);
+        int32_t expected;
+    } cases[] = {
+        {"close of the handle that is gone", [](ORKNET_HANDLE gone, ORKNET_HANDLE) { return ORKNET_CloseHeartBeat(gone); },
+         ORKNET_ERR_PARAM},
+        {"close of another session", [](ORKNET_HANDLE, ORKNET_HANDLE other) { return ORKNET_CloseHeartBeat(other); },
+         ORKNET_OK},
+        {"logout of another session", [](ORKNET_HANDLE, ORKNET_HANDLE other) { return ORKNET_Logout(other); },
+         ORKNET_OK},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ORKNET_HANDLE handle = 0, other = 0;
+        ASSERT_EQ(login(&handle), ORKNET_OK);
+        ASSERT_EQ(login(&other), ORKNET_OK);
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_logoutInCallback = true;
+            g_holdAfterLogout = true;
+            g_logoutResult = 1;
+            g_callbackThread = 0;
+        }
+        ASSERT_EQ(ORKNET_OpenHeartBeat(handle), ORKNET_OK);
+        ASSERT_TRUE(waitUntil(10000, [] { return g_logoutResult != 1; }));
+        long heartbeatThread = 0;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            EXPECT_EQ(g_logoutResult, ORKNET_OK);
+            heartbeatThread = g_callbackThread;
+            g_logoutInCallback = false;
+        }
+        ASSERT_NE(heartbeatThread, 0);
+
+        // The event function is still running on the heartbeat thread: the
+        // next call waits for that thread to end.
+        auto next = std::async(std::launch::async, [&c, handle, other] { return c.next(handle, other); });
+        const bool returnedWhileHeld = next.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_holdAfterLogout = false;
+        }
+        g_changed.notify_all();
+        ASSERT_EQ(next.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(next.get(), c.expected);
+        EXPECT_FALSE(returnedWhileHeld) << "returned while the heartbeat thread was still running";
+        // Joined: the kernel lets go of the thread a moment after the join.
+        EXPECT_TRUE(within(10000, [&] { return threadGone(heartbeatThread); }))
+            << "the heartbeat thread outlived the next call";
+        ORKNET_Logout(other); // where the case did not
+    }
+    EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), 6);
+    EXPECT_TRUE(sim.sessions().isEmpty());
+}
+
+namespace {
+
+// The thousand-session run: each handle marked here logs itself out from its
+// own event function.
+std::mutex g_fleetLock;
+std::condition_variable g_fleetChanged;
+std::set<uint32_t> g_logoutInEvent;
+std::atomic<int> g_fleetLogoutFailures{0};
+
+int32_t ORKNET_CALL onFleetEvent(int32_t code, void *data)
+{
+    const uint32_t handle = static_cast<const SessionEventRecord *>(data)->handle;
+    if (code != ORKNET_EVENT_ONLINE && code != ORKNET_EVENT_OFFLINE && code != ORKNET_EVENT_ONLINE_NOTICE)
+        return 0;
+    bool logout = false;
+    {
+        std::lock_guard<std::mutex> lock(g_fleetLock);
+        logout = g_logoutInEvent.count(handle) != 0;
+    }
+    if (logout) {
+        if (ORKNET_Logout(handle) != ORKNET_OK)
+            ++g_fleetLogoutFailures;
+        {
+            std::lock_guard<std::mutex> lock(g_fleetLock);
+            g_logoutInEvent.erase(handle);
+        }
+        g_fleetChanged.notify_all();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(SessionFleetE2E, AThousandSessionsFromFourThreadsLeaveNoThreadOrDescriptorBehind)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 250;
+    // Leftovers of earlier tests are joined, and the first use of the library
+    // done, before the counts are taken.
+    ORKNET_CloseHeartBeat(0);
+    const int threadsBefore = countOf("task");
+    const int descriptorsBefore = countOf("fd");
+    ASSERT_GT(threadsBefore, 0);
+    ASSERT_GT(descriptorsBefore, 0);
+    {
+        camsim::Options options;
+        options.maxConnections = 2 * kThreads * kPerThread; // a thousand first keep-alives come at once
+        camsim::Simulator sim(options);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        ORKNET_SetEventCallback(&onFleetEvent);
+
+        // Each thread opens its sessions with the heartbeat running, then ends
+        // them in turn: close then logout, logout alone, or a logout from the
+        // session's own event function.
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&sim, &failures] {
+                std::vector<ORKNET_HANDLE> handles;
+                for (int i = 0; i < kPerThread; ++i) {
+                    ORKNET_HANDLE handle = 0;
+                    const int32_t in = ORKNET_Login("127.0.0.1", sim.httpPort(), "admin", "admin", uint32_t(i), &handle);
+                    const int32_t open = in == ORKNET_OK ? ORKNET_OpenHeartBeat(handle) : 0;
+                    if (in != ORKNET_OK || open != ORKNET_OK) {
+                        ++failures;
+                        continue;
+                    }
+                    handles.push_back(handle);
+                }
+                for (size_t i = 0; i < handles.size(); ++i) {
+                    switch (i % 3) {
+                    case 0:
+                        failures += ORKNET_CloseHeartBeat(handles[i]) != ORKNET_OK;
+                        failures += ORKNET_Logout(handles[i]) != ORKNET_OK;
+                        break;
+                    case 1:
+                        failures += ORKNET_Logout(handles[i]) != ORKNET_OK;
+                        break;
+                    default: {
+                        std::lock_guard<std::mutex> lock(g_fleetLock);
+                        g_logoutInEvent.insert(handles[i]);
+                    }
+                    }
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_EQ(failures.load(), 0);
+        {
+            // The marked sessions log out at their next tick (every 3 s).
+            std::unique_lock<std::mutex> lock(g_fleetLock);
+            EXPECT_TRUE(g_fleetChanged.wait_for(lock, std::chrono::seconds(60), [] { return g_logoutInEvent.empty(); }))
+                << g_logoutInEvent.size() << " sessions did not log out from their event function";
+        }
+        EXPECT_EQ(g_fleetLogoutFailures.load(), 0);
+        // The next close joins the threads of those logouts.
+        ORKNET_CloseHeartBeat(0);
+        EXPECT_TRUE(sim.sessions().isEmpty()) << sim.sessions().size() << " sessions still open on the device";
+        EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), kThreads * kPerThread);
+        sim.stop();
+    }
+    EXPECT_TRUE(within(10000, [&] { return countOf("task") == threadsBefore; }))
+        << countOf("task") - threadsBefore << " threads left behind";
+    EXPECT_EQ(countOf("fd"), descriptorsBefore) << "descriptors left behind";
 }

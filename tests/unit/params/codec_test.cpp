@@ -729,12 +729,72 @@ TEST(RecordOptions, NullRecordMissingElementAndNoRecordCode)
     EXPECT_EQ(DecodeRecord(strict, strict.elements, noRecord.doc, &record, 2, 0, 0), ORKNET_DEV_NO_RECORD);
     EXPECT_EQ(paramtest::hexOf(record), "eeee") << "a no-record reply touches nothing";
 
+    // A node lacking a required child counts as missing, whether the child is single or repeated.
+    static const Field childFields[] = {number("b", M(Entry, b))};
+    static const Element single_[] = {element("c", childFields).required()};
+    static const Element repeated_[] = {element("c", childFields).byPosition(1, sizeof(Entry)).required()};
+    Reply childless("<root><e a='1'><other b='3'/></e></root>");
+    Reply complete("<root><e a='1'><c b='2'/></e></root>");
+    for (Span<Element> children : {Span<Element>(single_), Span<Element>(repeated_)}) {
+        const Element parent[] = {element("e", kEntryFields).withChildren(children)};
+        const RecordKind kind =
+            makeKind("Entry", sizeof(Entry), parent).withOptions(ZARIRI::Params::kRequireElement);
+        record = paramtest::filled<Entry>(0xEE);
+        EXPECT_EQ(DecodeRecord(kind, kind.elements, childless.doc, &record, 2, 0, 0), ORKNET_ERR_FAILED);
+        EXPECT_EQ(DecodeRecord(kind, kind.elements, complete.doc, &record, 2, 0, 0), ORKNET_OK);
+        EXPECT_EQ(paramtest::hexOf(record), "0102");
+        const RecordKind lenient = makeKind("Entry", sizeof(Entry), parent);
+        EXPECT_EQ(DecodeRecord(lenient, lenient.elements, childless.doc, &record, 2, 0, 0), ORKNET_OK)
+            << "only a record that must find its element fails";
+    }
+
     static const Field preset[] = {number("a", M(Entry, a)).elementText().preset(4)};
     const Element root[] = {element("root", preset).readFrom("root")};
     const RecordKind defaults = makeKind("Entry", sizeof(Entry), root);
     record = paramtest::filled<Entry>(0xEE);
     EXPECT_EQ(DecodeRecord(defaults, defaults.elements, missing.doc, &record, 2, 0, 0), ORKNET_OK);
     EXPECT_EQ(paramtest::hexOf(record), "04ee") << "4 when the element is absent";
+}
+
+// Rows reading the texts of many children of one node (as the capability
+// list does) take what a path lookup per row takes: the first child of the
+// name, even when its text is empty and a later one has a text.
+struct Texts
+{
+    uint8_t a, b, c, d, e, missing, nested;
+};
+
+TEST(ElementTexts, ManyChildTextsReadTheFirstChildOfEachName)
+{
+    static const Field many[] = {
+        number("a", M(Texts, a)).elementText(),       number("b", M(Texts, b)).elementText(),
+        number("c", M(Texts, c)).elementText(),       number("d", M(Texts, d)).elementText(),
+        number("e", M(Texts, e)).elementText(),       number("x", M(Texts, missing)).elementText(),
+        number("n/d", M(Texts, nested)).elementText(),
+    };
+    static const Field few[] = {number("b", M(Texts, b)).elementText(), number("n/d", M(Texts, nested)).elementText()};
+    static const Element manyRoot[] = {element("root", many).readFrom("root")};
+    static const Element fewRoot[] = {element("root", few).readFrom("root")};
+    const RecordKind indexed = makeKind("Texts", sizeof(Texts), manyRoot);
+    const RecordKind scanned = makeKind("Texts", sizeof(Texts), fewRoot);
+
+    Reply reply("<root><c>3</c><b></b><a>1</a><b>9</b><n><x>5</x></n><n><d>7</d></n><d><i>8</i></d>"
+                "<a>2</a><e>0x10</e><d>4</d></root>");
+    ASSERT_TRUE(reply.parsed);
+    Texts record = paramtest::filled<Texts>(0xEE);
+    ASSERT_EQ(DecodeRecord(indexed, indexed.elements, reply.doc, &record, sizeof record, 0, 0), ORKNET_OK);
+    EXPECT_EQ(record.a, 1) << "the first a";
+    EXPECT_EQ(record.b, 0xEE) << "the first b, whose text is empty";
+    EXPECT_EQ(record.c, 3);
+    EXPECT_EQ(record.d, 0xEE) << "the first d holds an element, not a text";
+    EXPECT_EQ(record.e, 16);
+    EXPECT_EQ(record.missing, 0xEE);
+    EXPECT_EQ(record.nested, 7) << "a path of two steps: the d under the second n";
+
+    Texts fewer = paramtest::filled<Texts>(0xEE);
+    ASSERT_EQ(DecodeRecord(scanned, scanned.elements, reply.doc, &fewer, sizeof fewer, 0, 0), ORKNET_OK);
+    EXPECT_EQ(fewer.b, record.b);
+    EXPECT_EQ(fewer.nested, record.nested);
 }
 
 TEST(Passwords, EncipheredOnTheWireAndDecipheredBack)

@@ -303,6 +303,15 @@ TEST(ActionSchemeRecord, FailuresAndTheCallersSize)
     EXPECT_EQ(param->Decode(none.doc, nullptr, uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_NULL_RECORD);
     EXPECT_EQ(param->Decode(none.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_FAILED);
     EXPECT_EQ(param->Decode(otherChannel.doc, record.data(), uint32_t(record.size()), 1, 0, 0), ORKNET_ERR_FAILED);
+    Reply noSource("<root><alarmmodule ch='0'><record seg_mode='3'/></alarmmodule></root>");
+    record.assign(record.size(), 0x5A);
+    EXPECT_EQ(param->Decode(noSource.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_ERR_FAILED)
+        << "a module without any alarm source";
+    EXPECT_EQ(record, std::vector<uint8_t>(record.size(), 0)) << "cleared all the same";
+    Reply skippedSource("<root><alarmmodule ch='0'><alarmsource id='16'><record seg_mode='3'/></alarmsource>"
+                        "</alarmmodule></root>");
+    EXPECT_EQ(param->Decode(skippedSource.doc, record.data(), uint32_t(record.size()), 0, 0, 0), ORKNET_OK)
+        << "a source whose id is skipped is still a source";
 
     // A buffer holding one source and a part of the next: cleared and filled
     // within its size only (the sanitizer build catches a byte beyond it).
@@ -345,6 +354,8 @@ TEST(ShieldLinkageRecord, DateTimesAreReadAsFarAsTheirDigitsGo)
         {"20260102030405678999", "7e010200030485a9"},
         {"2026010203", "7e01020003000000"},
         {"2026x102030405678", "7e00000000000000"},
+        {"x20260102030405678", "0000000000000000"}, // no piece at all, the year included
+        {"-2026", "0000000000000000"},
         {"19000101000000000", "0001010000000000"},
     };
     for (const Case &c : cases) {
@@ -374,6 +385,60 @@ TEST(ShieldLinkageRecord, DateTimesAreReadAsFarAsTheirDigitsGo)
     Reply none("<root><code>0</code></root>");
     EXPECT_EQ(param->Decode(none.doc, nullptr, sizeof shield, 0, 0, 0), ORKNET_ERR_NULL_RECORD);
     EXPECT_EQ(param->Decode(none.doc, &shield, sizeof shield, 0, 0, 0), ORKNET_ERR_FAILED);
+}
+
+// A caller's buffer shorter than the record: the entries a node's ch or id
+// picks, the clearing and the fields are kept within it (each buffer has
+// exactly its size, so the sanitizer build catches a byte beyond it).
+TEST(EventRecords, TheCallersSizeBoundsEntriesPickedByChannelOrId)
+{
+    std::string schemes = "<root>", actions = "<root>";
+    for (int ch = 7; ch >= 0; --ch) {
+        const std::string n = std::to_string(ch);
+        schemes += "<scheme ch='" + n + "' on='1' name='s" + n + "'><action>" + n + "</action></scheme>";
+        actions += "<action ch='" + n + "' valid='1' action_type='1'><snap num='" + n + "'/></action>";
+    }
+    schemes += "</root>";
+    actions += "</root>";
+    std::string shield = "<root><shieldlinkage mode='1' begintime='20260102030405678'>";
+    for (int id = 27; id >= 0; --id)
+        shield += "<segment id='" + std::to_string(id) + "' on='1' end_hour='3'/>";
+    shield += "<segmode segmode='1234567'/></shieldlinkage></root>";
+
+    struct Case
+    {
+        const char *className;
+        const std::string &xml;
+        std::size_t size;       // the caller's buffer
+        std::size_t filledUpTo; // bytes that receive the reply (whole entries); the rest keeps its bytes
+        bool cleared;           // the record is cleared first: its bytes within the size become zero
+    } const cases[] = {
+        // Two schemes and a part of the third.
+        {"CParamScheme", schemes, 2 * sizeof(ParamSchemeEntry) + 100, 2 * sizeof(ParamSchemeEntry), false},
+        // One action and a part of the second: no parameter byte of entry 1.
+        {"CParamAction", actions, sizeof(ParamActionEntry) + offsetof(ParamActionEntry, param) + 2,
+         sizeof(ParamActionEntry), false},
+        // Up to inside segment 3: segments 0-2, no date-time, no segment modes.
+        {"CParamShieldLinkage", shield, offsetof(ParamShieldLinkage, segment) + 3 * sizeof(ScheduleSegment) + 5,
+         offsetof(ParamShieldLinkage, segment) + 3 * sizeof(ScheduleSegment), true},
+    };
+    for (const Case &c : cases) {
+        Reply reply(c.xml.c_str());
+        ASSERT_TRUE(reply.parsed) << c.className;
+        std::vector<uint8_t> buffer(c.size, 0xEE);
+        ASSERT_EQ(codecOf(c.className)->Decode(reply.doc, buffer.data(), uint32_t(buffer.size()), 0, 0, 0), ORKNET_OK)
+            << c.className;
+
+        // What the whole record receives from the same reply, as far as the buffer goes.
+        std::vector<uint8_t> whole(c.size + 4096, 0xEE);
+        ASSERT_EQ(codecOf(c.className)->Decode(reply.doc, whole.data(), uint32_t(whole.size()), 0, 0, 0), ORKNET_OK);
+        EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + std::ptrdiff_t(c.filledUpTo)),
+                  std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(c.filledUpTo)))
+            << c.className << ": the entries that fit are filled";
+        EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + std::ptrdiff_t(c.filledUpTo), buffer.end()),
+                  std::vector<uint8_t>(c.size - c.filledUpTo, c.cleared ? 0 : 0xEE))
+            << c.className << ": an entry or field that does not fit whole is not written";
+    }
 }
 
 TEST(FileLists, NamesInOrderUpToTheRecordsCount)

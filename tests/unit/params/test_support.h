@@ -40,6 +40,19 @@ T val(T value)
     return value;
 }
 
+/** The registry's record kind of codec class @p className (a kind that is not built when there is none). */
+inline const ZARIRI::Params::RecordKind &kindNamed(const char *className)
+{
+    const ZARIRI::Params::RecordKind *found = nullptr;
+    ZARIRI::Params::ForEachKind([&](const ZARIRI::Params::RecordKind &kind) {
+        if (std::strcmp(kind.name, className) == 0)
+            found = &kind;
+    });
+    EXPECT_TRUE(found && found->built) << className;
+    static const ZARIRI::Params::RecordKind none = ZARIRI::Params::pending("none");
+    return found ? *found : none;
+}
+
 template <class T>
 T filled(unsigned char byte)
 {
@@ -83,14 +96,7 @@ inline const std::string kWorkdayText =
 /** The codec of the registry's kind @p className (a kind that fails every call when there is none). */
 inline std::unique_ptr<ZARIRI::CBaseParam> codecOf(const char *className)
 {
-    const ZARIRI::Params::RecordKind *found = nullptr;
-    ZARIRI::Params::ForEachKind([&](const ZARIRI::Params::RecordKind &kind) {
-        if (std::strcmp(kind.name, className) == 0)
-            found = &kind;
-    });
-    EXPECT_TRUE(found && found->built) << className;
-    static const ZARIRI::Params::RecordKind none = ZARIRI::Params::pending("none");
-    return std::make_unique<ZARIRI::CRecordParam>(found ? *found : none);
+    return std::make_unique<ZARIRI::CRecordParam>(kindNamed(className));
 }
 
 /** Decodes the reply @p xml into @p record (its whole size) with the codec of @p className. */

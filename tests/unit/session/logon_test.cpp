@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -378,12 +380,15 @@ TEST_F(LogonTest, HeartbeatThreadFirstTickAtOnceAndCloseWaitsForTheTick)
 
 TEST_F(LogonTest, LogoutFromTheEventFunctionOnTheHeartbeatThread)
 {
+    CLibraryManager &manager = CLibraryManager::instance();
+    manager.joinKeptThreads();
     std::weak_ptr<CLogonObj> watch;
     ORKNET_HANDLE handle = 0;
     {
-        const auto session = loggedIn();
+        const auto session = CLogonObj::create(manager.events(), manager.threads());
+        ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
         watch = session;
-        handle = CLibraryManager::instance().addSession(session);
+        handle = manager.addSession(session);
     }
     // What ORKNET_Logout does, from inside the event function.
     EventLog::instance().reset([](const EventLog::Event &event) {
@@ -392,13 +397,84 @@ TEST_F(LogonTest, LogoutFromTheEventFunctionOnTheHeartbeatThread)
             CLibraryManager::instance().removeSession(event.record.handle);
         }
     });
-    ASSERT_EQ(CLibraryManager::instance().find<CLogonObj>(handle)->openHeartbeat(), ORKNET_OK);
-    ASSERT_TRUE(EventLog::instance().waitFor(1));
-    // The heartbeat thread let go of the session: it is destroyed, on that
-    // thread, without waiting for itself.
-    EXPECT_TRUE(testwait::until([&] { return watch.expired(); }));
-    EXPECT_EQ(CLibraryManager::instance().findSession(handle), nullptr);
+    ASSERT_EQ(manager.find<CLogonObj>(handle)->openHeartbeat(), ORKNET_OK);
+    // The logout request goes out after the heartbeat was closed, which gave
+    // the thread (it cannot wait for itself) to the library's keeper.
+    ASSERT_TRUE(sim.waitForRequests(1, 5000, QString::fromLatin1(camsim::kLogoutRoute)));
+    EXPECT_EQ(manager.threads()->count(), 1u);
+    // Joining it waits for the end of its tick, where the session, whose last
+    // owner was that thread, was destroyed: no waiting on a guess.
+    manager.joinKeptThreads();
+    EXPECT_EQ(manager.threads()->count(), 0u);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(manager.findSession(handle), nullptr);
     EXPECT_EQ(requests(camsim::kLogoutRoute), 1);
     EXPECT_TRUE(sim.sessions().isEmpty());
     EXPECT_EQ(EventLog::instance().events().size(), 1u);
+}
+
+TEST_F(LogonTest, CloseDuringALongWaitReturnsAtOnce)
+{
+    Timing::setScalePercent(100000); // a period of 50 minutes
+    const auto session = loggedIn();
+    ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
+    ASSERT_TRUE(EventLog::instance().waitFor(1, 5000)); // the first tick comes at once
+    // The loop now sleeps towards its next tick; the close wakes it.
+    auto closing = std::async(std::launch::async, [&session] { return session->closeHeartbeat(); });
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the close waited for the period";
+    EXPECT_EQ(closing.get(), ORKNET_OK);
+    EXPECT_FALSE(session->isHeartbeatOpen());
+    EXPECT_EQ(requests(camsim::kKeepAliveRoute), 1);
+
+    // The same for a logout, and for the destruction of a session whose
+    // heartbeat is still open.
+    ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
+    ASSERT_TRUE(sim.waitForRequests(2, 5000, QString::fromLatin1(camsim::kKeepAliveRoute)));
+    auto logout = std::async(std::launch::async, [&session] { return session->logout(); });
+    ASSERT_EQ(logout.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(logout.get(), ORKNET_OK);
+
+    auto open = loggedIn();
+    ASSERT_EQ(open->openHeartbeat(), ORKNET_OK);
+    ASSERT_TRUE(sim.waitForRequests(3, 5000, QString::fromLatin1(camsim::kKeepAliveRoute)));
+    auto destroyed = std::async(std::launch::async, [&open] { open.reset(); });
+    ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+}
+
+TEST_F(LogonTest, HeartbeatClosedAndOpenedAgainFromTheEventFunction)
+{
+    CLibraryManager &manager = CLibraryManager::instance();
+    const auto session = CLogonObj::create(manager.events(), manager.threads());
+    ASSERT_EQ(session->login("127.0.0.1", sim.httpPort(), "admin", "admin", 0), ORKNET_OK);
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> reopened{0};
+    const std::weak_ptr<CLogonObj> weak = session;
+    EventLog::instance().reset([&](const EventLog::Event &) {
+        if (++inside > 1)
+            ++overlaps;
+        if (reopened.load() < 2) {
+            // The old loop's thread goes to the keeper; the new loop's first
+            // tick waits for this one to end.
+            if (const auto s = weak.lock()) {
+                s->closeHeartbeat();
+                EXPECT_FALSE(s->isHeartbeatOpen());
+                s->openHeartbeat();
+                EXPECT_TRUE(s->isHeartbeatOpen());
+            }
+            ++reopened;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the tick goes on a while
+        }
+        --inside;
+    });
+    ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
+    // Two reopenings, each with its first tick at once, then the period.
+    ASSERT_TRUE(EventLog::instance().waitFor(4, 10000));
+    EXPECT_EQ(session->closeHeartbeat(), ORKNET_OK);
+    manager.joinKeptThreads();
+    EXPECT_EQ(manager.threads()->count(), 0u);
+    EXPECT_EQ(overlaps.load(), 0) << "two ticks of one session ran at once";
+    const std::vector<int32_t> online(EventLog::instance().codes().size(), ORKNET_EVENT_ONLINE);
+    EXPECT_EQ(EventLog::instance().codes(), online);
 }

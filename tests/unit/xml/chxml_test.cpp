@@ -221,3 +221,19 @@ TEST(CHXmlNodeListStatics, NullListIsEmpty)
     EXPECT_EQ(CHXml::NodeElement(none, 0), nullptr);
     CHXml::ReleaseNodeList(none);
 }
+
+TEST(CHXmlChildIndexTest, GivesWhatAOneStepSelectGives)
+{
+    CHXml xml;
+    ASSERT_TRUE(xml.ParseText("<root><b n='1'/><a n='2'/><b n='3'/><c><a n='4'/></c><a n='5'/>text<d/></root>"));
+    const CHXmlElement *root = xml.RootElement();
+    const KELVOR::CHXmlChildIndex index(root);
+    for (const char *name : {"a", "b", "c", "d", "e", "", "root"}) {
+        EXPECT_EQ(index.first(name), xml.SelectElement(name, root)) << name;
+    }
+    EXPECT_EQ(CHXml::ElementAttribute(index.first("b"), "n"), "1");
+    EXPECT_EQ(CHXml::ElementAttribute(index.first("a"), "n"), "2") << "a child, not the grandchild";
+    EXPECT_EQ(index.first(nullptr), nullptr);
+    EXPECT_EQ(KELVOR::CHXmlChildIndex(nullptr).first("a"), nullptr);
+    EXPECT_EQ(KELVOR::CHXmlChildIndex(index.first("d")).first("a"), nullptr) << "an element without children";
+}

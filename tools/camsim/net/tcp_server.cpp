@@ -1,6 +1,7 @@
 #include "tcp_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -171,6 +172,12 @@ bool TcpServer::start(const std::string &host, uint16_t port, ServeFunction serv
             ::close(fd);
         return false;
     }
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        m_wake[0] = m_wake[1] = -1;
+        ::close(fd);
+        return false;
+    }
     sockaddr_in bound{};
     socklen_t len = sizeof bound;
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &len);
@@ -191,10 +198,11 @@ bool TcpServer::start(const std::string &host, uint16_t port, ServeFunction serv
 void TcpServer::acceptLoop()
 {
     while (m_accepting && !m_stopping) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kPollStepMs);
+        // Asleep until a connection comes or closeListener() wakes it.
+        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int ready = ::poll(p, 2, -1);
         reap(false);
-        if (ready <= 0)
+        if (ready <= 0 || p[1].revents != 0 || (p[0].revents & POLLIN) == 0)
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -212,6 +220,12 @@ void TcpServer::acceptLoop()
         raw->thread = std::thread([this, raw] {
             m_serve(*raw->connection);
             raw->connection->shutdown(); // the peer sees the close at once
+            {
+                // The descriptor closes now, not when the slot is reaped (at
+                // the next accept).
+                std::lock_guard<std::mutex> lock(m_mutex);
+                raw->connection.reset();
+            }
             raw->done = true;
         });
         m_slots.push_back(std::move(slot));
@@ -241,19 +255,31 @@ void TcpServer::reap(bool all)
 void TcpServer::closeListener()
 {
     m_accepting = false;
+    if (m_wake[1] >= 0) {
+        const char wake = 1;
+        while (::write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+    }
     if (m_acceptThread.joinable())
         m_acceptThread.join();
     if (m_listenFd >= 0) {
         ::close(m_listenFd);
         m_listenFd = -1;
     }
+    for (int &fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
 }
 
 void TcpServer::dropConnections()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto &slot : m_slots)
-        slot->connection->shutdown();
+    for (auto &slot : m_slots) {
+        if (slot->connection)
+            slot->connection->shutdown();
+    }
 }
 
 bool TcpServer::isListening() const

@@ -1,6 +1,8 @@
 // The simulator's one TCP server, for its HTTP port and its update and talk
-// ports: one accept thread, one thread per connection, blocking calls that
-// give up when the server stops. Plain sockets and std types only.
+// ports: one accept thread (asleep until a connection or the stop comes, so
+// that a fleet of idle servers costs nothing), one thread per connection,
+// blocking calls that give up when the server stops. Plain sockets and std
+// types only.
 #ifndef CAMSIM_NET_TCP_SERVER_H
 #define CAMSIM_NET_TCP_SERVER_H
 
@@ -96,6 +98,7 @@ private:
     void reap(bool all);
 
     int m_listenFd = -1;
+    int m_wake[2] = {-1, -1}; // a pipe that wakes the accept thread to end
     uint16_t m_port = 0;
     int m_maxConnections = 0;
     ServeFunction m_serve;

@@ -88,6 +88,7 @@ public:
     quint16 port = 0;
     quint16 updatePort = 0;
     quint16 talkPort = 0;
+    QList<quint16> discoveryHttpPorts; // set before start
     std::atomic<bool> running{false};
 
     mutable std::mutex mutex;
@@ -403,7 +404,8 @@ bool Simulator::startDiscovery()
     auto responder = std::make_unique<DiscoveryResponder>(options);
     for (int i = 0; i < options.devices; ++i) {
         DiscoveryDevice device = DefaultDevice(options, i);
-        device.httpPort = d->port;
+        const quint16 named = d->discoveryHttpPorts.value(i);
+        device.httpPort = named != 0 ? named : d->port;
         if (d->updatePort)
             device.updatePort = d->updatePort;
         device.channelNum = d->options.channels;
@@ -431,6 +433,11 @@ bool Simulator::startDiscovery()
 DiscoveryResponder *Simulator::discoveryResponder() const
 {
     return d->discovery.get();
+}
+
+void Simulator::setDiscoveryHttpPorts(const QList<quint16> &ports)
+{
+    d->discoveryHttpPorts = ports;
 }
 
 void Simulator::stop()

@@ -105,7 +105,7 @@ struct Options {
     bool discovery = false;
     /** Devices answering each search (distinct MAC, id, name and address);
      *  the first one carries the identity above. All name this simulator's
-     *  HTTP (and update) port. */
+     *  HTTP (and update) port, unless setDiscoveryHttpPorts() says otherwise. */
     int discoveryDevices = 1;
     /** Search replies enciphered instead of in clear. */
     bool encryptDiscoveryReplies = false;
@@ -272,6 +272,10 @@ public:
     /** The discovery responder, to read the datagrams and commands it got;
      *  null when discovery is off. */
     DiscoveryResponder *discoveryResponder() const;
+    /** Before start(): the HTTP port search reply i names (a Fleet gives each
+     *  device a camera of its own); an entry of 0, or none, names this
+     *  simulator's port. */
+    void setDiscoveryHttpPorts(const QList<quint16> &ports);
 
     // ---- accounts and sessions --------------------------------------
     void setAccounts(const QList<Account> &accounts);
