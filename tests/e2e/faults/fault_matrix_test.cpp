@@ -34,6 +34,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ZARIRI;
@@ -295,6 +296,9 @@ protected:
         Camera camera({});
         ASSERT_TRUE(camera.running());
         run(Exchange::Get, camera, [] {});
+        // A sanitizer's runtime may start a helper thread of its own with the
+        // process's first thread (ThreadSanitizer does): one is started first.
+        std::thread([] {}).join();
         s_baseline = held();
     }
     static void TearDownTestSuite() { Timing::setScalePercent(100); }

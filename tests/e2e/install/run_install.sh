@@ -7,15 +7,17 @@
 # example against the installed simulator, and configures a project that
 # adds orknet with add_subdirectory() where neither GoogleTest nor Google
 # Benchmark may be found.
-# usage: run_install.sh BUILD_DIR SOURCE_DIR CMAKE CC CONSUMER_FLAGS GENERATOR [PYTHON3]
+# usage: run_install.sh BUILD_DIR SOURCE_DIR CMAKE CC CONSUMER_FLAGS PRELOAD GENERATOR [PYTHON3]
+# (CONSUMER_FLAGS and PRELOAD: what a sanitized build asks of a consumer, or "")
 set -u
 build=$1
 source=$2
 cmake=$3
 cc=$4
 flags=$5
-generator=$6
-python=${7:-}
+preload=$6
+generator=$7
+python=${8:-}
 . "$source/tests/e2e/lib/cli_fixture.sh"
 prefix=$work/prefix
 lib=$prefix/lib
@@ -25,8 +27,6 @@ ok() { echo "ok   $1"; }
 # Sanitized builds: the runtime comes first in a host that is not sanitized
 # itself, and a short-lived consumer's leaks are not the library's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0
-preload=""
-[ -z "$flags" ] || preload=$("$cc" -print-file-name=libasan.so)
 
 # ---- install
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; echo "FAIL cmake --install"; exit 1; }

@@ -47,11 +47,15 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
 {
     const auto *record = static_cast<const SessionEventRecord *>(data);
     const Event event{code, record->handle, record->port, record->userValue};
+    // Each change is announced under the lock, and nothing of the test's is
+    // touched after the logout's announcement (and the test letting go): the
+    // test may end as soon as it has seen it.
     bool logout = false;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         g_events.push_back(event);
         logout = g_logoutInCallback;
+        g_changed.notify_all();
     }
     if (logout) {
         // Logout from the event function, on the heartbeat thread itself.
@@ -64,7 +68,6 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
         // until the test lets it (bounded, should the test fail first).
         g_changed.wait_for(lock, std::chrono::seconds(30), [] { return !g_holdAfterLogout; });
     }
-    g_changed.notify_all();
     return 0;
 }
 
