@@ -269,7 +269,8 @@ const HttpFault kHttpFaults[] = {
     {"delay beyond the time-out", "delay=1500", ORKNET_ERR_NETWORK, ORKNET_ERR_NETWORK, ORKNET_ERR_NETWORK,
      ORKNET_ERR_NETWORK, {kOffline, kOnline}},
     {"reply in chunks", "chunks=16/5", ORKNET_OK, ORKNET_OK, ORKNET_OK, ORKNET_OK, {kOnline}},
-    {"headers, then the body", "split=100", ORKNET_OK, ORKNET_OK, ORKNET_OK, ORKNET_OK, {kOnline}},
+    // (a pause well below the keep-alive's time-out, 100 ms at this scale)
+    {"headers, then the body", "split=40", ORKNET_OK, ORKNET_OK, ORKNET_OK, ORKNET_OK, {kOnline}},
     {"closed without a reply", "close", ORKNET_ERR_NETWORK, ORKNET_ERR_NETWORK, ORKNET_ERR_NETWORK,
      ORKNET_ERR_NETWORK, {kOffline, kOnline}},
     {"a body that is not XML", "garbage", ORKNET_ERR_FAILED, ORKNET_ERR_FAILED, ORKNET_ERR_FAILED,
