@@ -42,7 +42,9 @@ public:
 
     static EventLog &instance()
     {
-        static EventLog log;
+        // Never destroyed: a heartbeat thread a test let go may still raise
+        // an event while the process exits.
+        static EventLog &log = *new EventLog;
         return log;
     }
 
