@@ -7,7 +7,10 @@
 // (a parallel ctest beside a build on two cores) does not fail the test.
 // A test never sleeps a fixed time to let something happen.
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace testwait {
@@ -26,6 +29,14 @@ bool until(Predicate &&done, int boundMs = kGenerousMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+/** True once the thread @p tid of this process is gone from /proc (the
+ *  kernel removes a joined thread a moment after the join returns). */
+inline bool threadGone(long tid)
+{
+    struct stat info;
+    return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &info) != 0;
 }
 
 } // namespace testwait

@@ -16,6 +16,8 @@
 #include "workers/param_obj.h"
 #include "workers/talk_obj.h"
 
+#include "../../common/waits.h"
+
 #include <orknet/orknet.h>
 
 #include <QDir>
@@ -115,22 +117,16 @@ Held held()
     return Held{entriesOf("/proc/self/task"), entriesOf("/proc/self/fd")};
 }
 
-/** Waits (bounded) until the process holds no more than @p baseline. */
+/** Waits (bounded) until the process holds no more than @p baseline:
+ *  threads end and descriptors close on their own time. */
 bool settlesTo(const Held &baseline)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const Held now = held();
-        if (now.threads <= baseline.threads && now.descriptors <= baseline.descriptors)
-            return true;
-        if (clock.elapsed() > kBoundMs)
-            return false;
-        // Threads end and descriptors close on their own time: look again shortly.
-        std::mutex mutex;
-        std::unique_lock<std::mutex> lock(mutex);
-        std::condition_variable().wait_for(lock, std::chrono::milliseconds(20));
-    }
+    return testwait::until(
+        [&baseline] {
+            const Held now = held();
+            return now.threads <= baseline.threads && now.descriptors <= baseline.descriptors;
+        },
+        kBoundMs);
 }
 
 // ---- events ----------------------------------------------------------------------------

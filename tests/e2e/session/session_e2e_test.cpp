@@ -85,26 +85,6 @@ int countOf(const char *folder)
     return count - (std::string(folder) == "fd" ? 1 : 0); // the one opendir() holds
 }
 
-/** Waits up to @p ms for @p condition (the kernel removes a joined thread
- *  from /proc a moment after the join returns). */
-template <class Condition>
-bool within(int ms, Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-bool threadGone(long tid)
-{
-    struct stat info;
-    return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &info) != 0;
-}
-
 template <class Predicate>
 bool waitUntil(int timeoutMs, Predicate predicate)
 {
@@ -287,7 +267,7 @@ TEST_F(SessionE2E, HeartbeatThreadOfALogoutFromTheEventFunctionIsJoinedByTheNext
         EXPECT_EQ(next.get(), c.expected);
         EXPECT_FALSE(returnedWhileHeld) << "returned while the heartbeat thread was still running";
         // Joined: the kernel lets go of the thread a moment after the join.
-        EXPECT_TRUE(within(10000, [&] { return threadGone(heartbeatThread); }))
+        EXPECT_TRUE(testwait::until([&] { return testwait::threadGone(heartbeatThread); }))
             << "the heartbeat thread outlived the next call";
         ORKNET_Logout(other); // where the case did not
     }
@@ -400,7 +380,7 @@ TEST(SessionFleetE2E, AThousandSessionsFromFourThreadsLeaveNoThreadOrDescriptorB
         EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), kThreads * kPerThread);
         sim.stop();
     }
-    EXPECT_TRUE(within(10000, [&] { return countOf("task") == threadsBefore; }))
+    EXPECT_TRUE(testwait::until([&] { return countOf("task") == threadsBefore; }))
         << countOf("task") - threadsBefore << " threads left behind";
     EXPECT_EQ(countOf("fd"), descriptorsBefore) << "descriptors left behind";
 }

@@ -5,6 +5,8 @@
 
 #include <orknet/orknet.h>
 
+#include "../../common/waits.h"
+
 #include <camsim/simulator.h>
 
 #include <gtest/gtest.h>
@@ -53,12 +55,6 @@ int32_t ORKNET_CALL onEvent(int32_t code, void *data)
     // unloads the library (bounded, should the test fail first).
     g_changed.wait_for(lock, std::chrono::seconds(30), [] { return !g_hold; });
     return 0;
-}
-
-bool threadGone(long tid)
-{
-    struct stat info;
-    return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &info) != 0;
 }
 
 } // namespace
@@ -111,9 +107,7 @@ TEST(SessionUnloadE2E, UnloadJoinsTheHeartbeatThreadOfALogoutFromTheEventFunctio
     ASSERT_EQ(unload.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(unload.get(), 0);
     EXPECT_FALSE(returnedWhileHeld) << "the library was unloaded while its heartbeat thread ran";
-    for (int i = 0; i < 1000 && !threadGone(heartbeatThread); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(threadGone(heartbeatThread));
+    EXPECT_TRUE(testwait::until([heartbeatThread] { return testwait::threadGone(heartbeatThread); }));
     EXPECT_EQ(sim.traffic(QString::fromLatin1(camsim::kLogoutRoute)).size(), 1);
     sim.stop();
 }
