@@ -2,6 +2,7 @@
 #define ORKNET_CONNECTION_NET_CHANNEL_H
 
 #include "core_base/socket/hsocketaddr.h"
+#include "core_base/socket/native.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -9,10 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-class QTcpSocket;
-QT_END_NAMESPACE
 
 namespace ZARIRI {
 
@@ -59,12 +56,19 @@ public:
 };
 
 /**
- * The TCP channel of every exchange with a device, over a QTcpSocket used
- * through its blocking wait functions.
+ * The TCP channel of every exchange with a device, over a non-blocking socket
+ * of the system's own and a wait on it before each step: a heartbeat of
+ * thousands of sessions makes one of these exchanges every few milliseconds,
+ * so a step costs the system calls it needs and nothing more.
  *
- * Host names are resolved by the channel itself (not by QHostInfo, which
- * needs a Qt application object), so the channel prints nothing in a host
- * process that never created one.
+ * A send hands what the kernel takes at once to it and waits, within its
+ * time-out, for room for the rest; what is still left then stays with the
+ * channel and goes out first at the next send, so memory stays bounded by one
+ * send however long the stream. Close() drops it.
+ *
+ * Host names are resolved by the system's resolver (Qt's needs an
+ * application object), so the channel prints nothing in a host process that
+ * never created one.
  */
 class CAppTcpClient : public CNetChannel
 {
@@ -82,20 +86,31 @@ public:
     void Close() override;
 
     /** Bytes accepted by earlier sends that have not reached the network yet. */
-    qint64 pendingBytes() const;
+    qint64 pendingBytes() const { return m_pending.size(); }
 
-    /** True while a connection is open. */
+    /** True while a connection is open and its peer has not been seen to close it. */
     bool isConnected() const;
 
     /** The address of the last successful Connect(). */
     const KELVOR::hSocketAddr &peer() const { return m_peer; }
 
 private:
-    /** Waits until earlier sends have left the socket's buffer; false when
-     *  nothing moved for @p stallMs or the connection ended. */
-    bool drainPending(int64_t stallMs);
+    /** Hands what earlier sends left to the kernel as room comes; false
+     *  when some is still left after @p ms (with @p stallOnly: after @p ms
+     *  without progress) or the connection failed. */
+    bool flushPending(int64_t ms, bool stallOnly);
 
-    std::unique_ptr<QTcpSocket> m_socket;
+    /** Hands the kernel what it takes of @p data now; the count, or -1 when
+     *  the connection failed (it is then closed for later calls). */
+    int64_t writeSome(const char *data, int64_t length);
+
+    /** Marks the connection failed or ended by the peer: later sends fail and
+     *  later receives answer -1. */
+    void markBroken() { m_broken = true; }
+
+    KELVOR::SocketHandle m_socket = KELVOR::native::kInvalidSocket;
+    bool m_broken = false;
+    QByteArray m_pending; // what the kernel has not taken of the last send
     KELVOR::hSocketAddr m_peer;
 };
 

@@ -23,17 +23,15 @@ namespace KELVOR {
 
 namespace {
 
+using native::closeHandle;
+using native::lastError;
+constexpr SocketHandle kInvalid = native::kInvalidSocket;
+
 #ifdef _WIN32
-constexpr SocketHandle kInvalid = INVALID_SOCKET;
-int lastError() { return WSAGetLastError(); }
 int currentPid() { return _getpid(); }
-int closeHandle(SocketHandle handle) { return closesocket(handle); }
 using OptionLength = int;
 #else
-constexpr SocketHandle kInvalid = -1;
-int lastError() { return errno; }
 int currentPid() { return int(getpid()); }
-int closeHandle(SocketHandle handle) { return ::close(handle); }
 using OptionLength = socklen_t;
 #endif
 
@@ -312,32 +310,10 @@ int hSocket::SendToAddress(const void *buffer, int length, const hSocketAddr &ad
     return sent < 1 ? -1 : sent;
 }
 
-namespace {
-// 1: readable, 0: time-out, -1: failure (errno set).
-int waitReadable(SocketHandle handle, int timeoutMs)
-{
-#ifdef _WIN32
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(handle, &readable);
-    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    return select(0, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);
-#else
-    // poll, not select: a handle number above FD_SETSIZE must not overrun a set.
-    pollfd entry{handle, POLLIN, 0};
-    int result;
-    do {
-        result = poll(&entry, 1, timeoutMs < 0 ? -1 : timeoutMs);
-    } while (result < 0 && errno == EINTR);
-    return result;
-#endif
-}
-} // namespace
-
 int hSocket::ReceiveWait(void *buffer, int capacity, int timeoutMs, bool noWait)
 {
     if (!noWait) {
-        const int ready = wrapped("select", [&] { return waitReadable(m_handle, timeoutMs); });
+        const int ready = wrapped("select", [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
         if (ready < 0)
             return -1;
         if (ready == 0)
@@ -351,7 +327,7 @@ int hSocket::ReceiveWait(void *buffer, int capacity, int timeoutMs, bool noWait)
 
 int hSocket::ReceiveWaitInfo(void *buffer, int capacity, int timeoutMs, hDatagramInfo *info)
 {
-    const int ready = wrapped("select", [&] { return waitReadable(m_handle, timeoutMs); });
+    const int ready = wrapped("select", [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
     if (ready < 0)
         return -1;
     if (ready == 0)

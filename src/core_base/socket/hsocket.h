@@ -2,18 +2,13 @@
 #define ORKNET_CORE_BASE_SOCKET_HSOCKET_H
 
 #include "core_base/socket/hsocketaddr.h"
+#include "core_base/socket/native.h"
 
 #include <cstdint>
 
 struct addrinfo;
 
 namespace KELVOR {
-
-#ifdef _WIN32
-using SocketHandle = uintptr_t;
-#else
-using SocketHandle = int;
-#endif
 
 /** What the kernel tells about one received datagram (see ReceiveWaitInfo). */
 struct hDatagramInfo

@@ -229,3 +229,35 @@ TEST(Channel, SendsQueueNoMoreThanOneSendBehindADeviceThatDoesNotRead)
     }
     EXPECT_LT(sent, 64) << "a device that reads nothing must make a send fail";
 }
+
+TEST(Channel, APeerThatAnswersAndEndsIsReadToTheEndAndThenGone)
+{
+    Peer peer([](int fd, Peer &) {
+        testpeer::readFor(fd, testwait::kGenerousMs, "ping");
+        testpeer::writeAll(fd, "abc");
+    });
+    CAppTcpClient client;
+    ASSERT_EQ(client.Connect(KELVOR::hSocketAddr("127.0.0.1", peer.port()), 1000), ORKNET_OK);
+    ASSERT_EQ(client.Send("ping", 4, 1, 1000), 4);
+
+    // Three reads allowed: the second meets the end of the stream, and the
+    // bytes of the first are still the answer.
+    char buffer[16] = {};
+    EXPECT_EQ(client.Receive(buffer, sizeof buffer, 3, testwait::kGenerousMs), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(client.Receive(buffer, sizeof buffer, 1, 100), -1);
+    EXPECT_EQ(client.Send("x", 1, 1, 100), ORKNET_ERR_FAILED);
+}
+
+TEST(Channel, SendingToAPeerThatHasGoneFailsWithoutASignal)
+{
+    // The peer closes without reading: its kernel answers later data with a
+    // reset, and a send must then fail (not raise SIGPIPE in the host).
+    Peer peer([](int, Peer &) {});
+    CAppTcpClient client;
+    ASSERT_EQ(client.Connect(KELVOR::hSocketAddr("127.0.0.1", peer.port()), 1000), ORKNET_OK);
+    ASSERT_TRUE(testwait::until([&] { return peer.finished() == 1; }));
+    EXPECT_TRUE(testwait::until([&] { return client.Send("data", 4, 1, 100) == ORKNET_ERR_FAILED; }));
+    EXPECT_FALSE(client.isConnected());
+}
