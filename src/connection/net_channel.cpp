@@ -2,8 +2,9 @@
 
 #include <orknet/orknet_codes.h>
 
+#include "base/deadline.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -83,11 +84,10 @@ int waitMs(int64_t ms)
     return int(std::clamp<int64_t>(ms, 0, INT_MAX));
 }
 
-/** Milliseconds on the monotonic clock. */
-int64_t nowMs()
+/** A time-out in milliseconds as a Deadline takes it. */
+uint32_t boundedMs(int64_t ms)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return uint32_t(std::clamp<int64_t>(ms, 0, UINT32_MAX));
 }
 
 /** One address to connect to. */
@@ -174,14 +174,13 @@ SocketHandle openNonBlocking(int family)
 }
 
 /** Connects @p handle to @p endpoint within @p timeoutMs. */
-bool connectWithin(SocketHandle handle, const Endpoint &endpoint, int64_t timeoutMs)
+bool connectWithin(SocketHandle handle, const Endpoint &endpoint, uint32_t timeoutMs)
 {
-    const int64_t end = nowMs() + timeoutMs;
     if (::connect(handle, reinterpret_cast<const sockaddr *>(&endpoint.address), endpoint.length) == 0)
         return true;
     if (!wouldBlock(KELVOR::native::lastError()) && !interrupted(KELVOR::native::lastError()))
         return false;
-    if (KELVOR::native::waitReady(handle, Ready::Writable, waitMs(end - nowMs())) != 1)
+    if (KELVOR::native::waitReady(handle, Ready::Writable, waitMs(timeoutMs)) != 1)
         return false;
     int error = 0;
     socklen_t length = sizeof error;
@@ -218,12 +217,12 @@ bool CAppTcpClient::isConnected() const
 int32_t CAppTcpClient::Connect(const KELVOR::hSocketAddr &address, uint32_t timeoutMs)
 {
     Close();
-    const int64_t end = nowMs() + timeoutMs;
+    const Deadline deadline(timeoutMs);
     // A name may resolve to several addresses: try them in turn within the
     // one time-out.
     for (const Endpoint &candidate : resolve(address.Ip(), address.Port())) {
-        const int64_t remaining = end - nowMs();
-        if (remaining <= 0)
+        const uint32_t remaining = deadline.remainingMs();
+        if (remaining == 0)
             break;
         const SocketHandle handle = openNonBlocking(candidate.address.ss_family);
         if (handle == kInvalidSocket)
@@ -259,21 +258,21 @@ int64_t CAppTcpClient::writeSome(const char *data, int64_t length)
             continue;
         if (wouldBlock(error))
             return 0;
-        markBroken();
+        m_broken = true;
         return -1;
     }
 }
 
 bool CAppTcpClient::flushPending(int64_t ms, bool stallOnly)
 {
-    int64_t end = nowMs() + ms;
+    Deadline deadline(boundedMs(ms));
     while (!m_pending.isEmpty()) {
-        const int64_t remaining = end - nowMs();
-        if (remaining <= 0)
+        const uint32_t remaining = deadline.remainingMs();
+        if (remaining == 0)
             return false;
         const int ready = KELVOR::native::waitReady(m_socket, Ready::Writable, waitMs(remaining));
         if (ready < 0) {
-            markBroken();
+            m_broken = true;
             return false;
         }
         if (ready == 0)
@@ -284,7 +283,7 @@ bool CAppTcpClient::flushPending(int64_t ms, bool stallOnly)
         if (written > 0) {
             m_pending.remove(0, int(written));
             if (stallOnly)
-                end = nowMs() + ms;
+                deadline = Deadline(boundedMs(ms));
         }
     }
     return true;
@@ -361,19 +360,19 @@ int32_t CAppTcpClient::Receive(char *buffer, uint32_t capacity, uint16_t tries, 
         if (ready == 0)
             return ending(-2);
         if (ready < 0) {
-            markBroken();
+            m_broken = true;
             return ending(-1);
         }
         const auto got = ::recv(m_socket, buffer + received, IoLength(limit - received), 0);
         if (got == 0) {
-            markBroken(); // the peer closed its side
+            m_broken = true; // the peer closed its side
             return ending(-2);
         }
         if (got < 0) {
             const int error = KELVOR::native::lastError();
             if (interrupted(error) || wouldBlock(error))
                 continue;
-            markBroken();
+            m_broken = true;
             return ending(-1);
         }
         received += uint32_t(got);

@@ -101,14 +101,12 @@ private:
     bool flushPending(int64_t ms, bool stallOnly);
 
     /** Hands the kernel what it takes of @p data now; the count, or -1 when
-     *  the connection failed (it is then closed for later calls). */
+     *  the connection failed (it is then broken for later calls). */
     int64_t writeSome(const char *data, int64_t length);
 
-    /** Marks the connection failed or ended by the peer: later sends fail and
-     *  later receives answer -1. */
-    void markBroken() { m_broken = true; }
-
     KELVOR::SocketHandle m_socket = KELVOR::native::kInvalidSocket;
+    // The connection failed or its peer ended it: later sends fail and later
+    // receives answer -1.
     bool m_broken = false;
     QByteArray m_pending; // what the kernel has not taken of the last send
     KELVOR::hSocketAddr m_peer;

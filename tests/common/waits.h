@@ -39,6 +39,14 @@ inline bool threadGone(long tid)
     return stat(("/proc/self/task/" + std::to_string(tid)).c_str(), &info) != 0;
 }
 
+/** Starts and joins one thread, before a test counts the threads of the
+ *  process: a sanitizer's runtime may start a helper thread of its own with
+ *  the first other thread (ThreadSanitizer does), which is not the test's. */
+inline void startRuntimeHelpers()
+{
+    std::thread([] {}).join();
+}
+
 } // namespace testwait
 
 #endif

@@ -14,7 +14,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -313,7 +312,8 @@ int hSocket::SendToAddress(const void *buffer, int length, const hSocketAddr &ad
 int hSocket::ReceiveWait(void *buffer, int capacity, int timeoutMs, bool noWait)
 {
     if (!noWait) {
-        const int ready = wrapped("select", [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
+        const int ready = wrapped("select",
+                                  [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
         if (ready < 0)
             return -1;
         if (ready == 0)
@@ -327,7 +327,8 @@ int hSocket::ReceiveWait(void *buffer, int capacity, int timeoutMs, bool noWait)
 
 int hSocket::ReceiveWaitInfo(void *buffer, int capacity, int timeoutMs, hDatagramInfo *info)
 {
-    const int ready = wrapped("select", [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
+    const int ready = wrapped("select",
+                              [&] { return native::waitReady(m_handle, native::Ready::Readable, timeoutMs); });
     if (ready < 0)
         return -1;
     if (ready == 0)

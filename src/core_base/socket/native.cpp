@@ -1,6 +1,7 @@
 #include "core_base/socket/native.h"
 
-#include <chrono>
+#include "base/deadline.h"
+
 #include <cerrno>
 
 #ifdef _WIN32
@@ -53,8 +54,7 @@ int closeHandle(SocketHandle handle)
 
 int waitReady(SocketHandle handle, Ready what, int timeoutMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const ZARIRI::Deadline deadline(uint32_t(timeoutMs < 0 ? 0 : timeoutMs));
     // poll, not select: a handle number above FD_SETSIZE must not overrun a set.
     pollfd entry{handle, short(what == Ready::Readable ? POLLIN : POLLOUT), 0};
     int wait = timeoutMs;
@@ -65,10 +65,9 @@ int waitReady(SocketHandle handle, Ready what, int timeoutMs)
         if (errno != EINTR)
             return -1;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
+            wait = int(deadline.remainingMs());
+            if (wait == 0)
                 return 0;
-            wait = int(left);
         }
     }
 }

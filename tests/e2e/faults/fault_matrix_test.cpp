@@ -36,7 +36,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace ZARIRI;
@@ -293,9 +292,7 @@ protected:
         Camera camera({});
         ASSERT_TRUE(camera.running());
         run(Exchange::Get, camera, [] {});
-        // A sanitizer's runtime may start a helper thread of its own with the
-        // process's first thread (ThreadSanitizer does): one is started first.
-        std::thread([] {}).join();
+        testwait::startRuntimeHelpers();
         s_baseline = held();
     }
     static void TearDownTestSuite() { Timing::setScalePercent(100); }
@@ -365,8 +362,9 @@ TEST_F(FaultMatrix, Heartbeat)
         auto session = newSession();
         ASSERT_EQ(login(camera, session), ORKNET_OK);
         Events::instance().clear();
-        if (unplug)
+        if (unplug) {
             ASSERT_TRUE(camera.setPlugged(false));
+        }
         ASSERT_EQ(session->openHeartbeat(), ORKNET_OK);
         if (unplug) {
             EXPECT_EQ(Events::instance().until(kOffline), std::vector<int32_t>{kOffline});
@@ -435,8 +433,9 @@ TEST_F(FaultMatrix, StreamPorts)
         if (std::string(f.option) == "--update-fault") {
             CUploadObj update(CLibraryManager::instance().events());
             EXPECT_EQ(update.login("127.0.0.1", camera.update, "admin", "admin"), f.login);
-            if (f.login == ORKNET_OK || f.login == ORKNET_DEV_OK_NOTICE)
+            if (f.login == ORKNET_OK || f.login == ORKNET_DEV_OK_NOTICE) {
                 EXPECT_EQ(update.update(path.constData(), 1), f.work);
+            }
             update.logout();
         } else {
             CTalkObj talk(CLibraryManager::instance().events());

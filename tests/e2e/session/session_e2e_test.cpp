@@ -315,9 +315,7 @@ TEST(SessionFleetE2E, AThousandSessionsFromFourThreadsLeaveNoThreadOrDescriptorB
     // Leftovers of earlier tests are joined, and the first use of the library
     // done, before the counts are taken.
     ORKNET_CloseHeartBeat(0);
-    // A sanitizer's runtime may start a helper thread of its own with the
-    // process's first thread (ThreadSanitizer does): one is started first.
-    std::thread([] {}).join();
+    testwait::startRuntimeHelpers();
     const int threadsBefore = countOf("task");
     const int descriptorsBefore = countOf("fd");
     ASSERT_GT(threadsBefore, 0);
